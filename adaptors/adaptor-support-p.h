@@ -1,0 +1,30 @@
+#ifndef TELEPATHY_VESKO_ADAPTORS_ADAPTOR_SUPPORT_P_H
+#define TELEPATHY_VESKO_ADAPTORS_ADAPTOR_SUPPORT_P_H
+
+#include <telepathy-vesko/server/abstract-service.h>
+
+#include <QDBusMessage>
+#include <QObject>
+#include <QtGlobal>
+
+namespace Server {
+
+// The interface class an adaptor of a channel type or channel interface
+// forwards to. A parent that does not implement it is a wiring error of the
+// program, reported at the first use as a fatal error naming @p function.
+template <typename Interface>
+Interface* interfaceOrFail(QObject* parent, const char* function, const char* interfaceName)
+{
+    Interface* found = dynamic_cast<Interface*>(parent);
+    if (!found)
+        qFatal("Error in %s: unable to get %s", function, interfaceName);
+    return found;
+}
+
+// Passes an operation's error code to checkForError() of the service that
+// owns @p adaptor (its parent).
+void checkForError(QObject* adaptor, int code, const QDBusMessage& message, const QString& text);
+
+} // namespace Server
+
+#endif

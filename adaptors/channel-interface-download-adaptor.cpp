@@ -1,0 +1,57 @@
+#include "channel-interface-download-adaptor.h"
+
+#include "adaptor-support-p.h"
+
+#include <telepathy-vesko/server/abstract-channel-interface-download.h>
+
+namespace Server {
+
+ChannelInterfaceDownloadAdaptor::ChannelInterfaceDownloadAdaptor(QObject* parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+ChannelInterfaceDownloadAdaptor::~ChannelInterfaceDownloadAdaptor() = default;
+
+AbstractChannelInterfaceDownload* ChannelInterfaceDownloadAdaptor::getInterfaceOrFail() const
+{
+    return interfaceOrFail<AbstractChannelInterfaceDownload>(
+        parent(),
+        "Server::AbstractChannelInterfaceDownload* Server::ChannelInterfaceDownloadAdaptor::getInterfaceOrFail() const",
+        "AbstractChannelInterfaceDownload");
+}
+
+uint ChannelInterfaceDownloadAdaptor::Download(const QString& Message_Id, const QString& url,
+                                               const QDBusMessage& message)
+{
+    const int code = getInterfaceOrFail()->Download(Message_Id, url);
+    checkForError(this, code, message,
+        QStringLiteral("uint Server::ChannelInterfaceDownloadAdaptor::Download(const QString&, const QString&, const QDBusMessage&)"));
+    return uint(code);
+}
+
+uint ChannelInterfaceDownloadAdaptor::Cancel(const QString& Message_Id, const QDBusMessage& message)
+{
+    const int code = getInterfaceOrFail()->Cancel(Message_Id);
+    checkForError(this, code, message,
+        QStringLiteral("uint Server::ChannelInterfaceDownloadAdaptor::Cancel(const QString&, const QDBusMessage&)"));
+    return uint(code);
+}
+
+void ChannelInterfaceDownloadAdaptor::CancelAll(const QDBusMessage& message)
+{
+    Q_UNUSED(message)
+    getInterfaceOrFail()->CancelAll();
+}
+
+uint ChannelInterfaceDownloadAdaptor::SendReadReport(const QString& messageId, const QString& to, bool isRead,
+                                                     const QDBusMessage& message)
+{
+    const int code = getInterfaceOrFail()->SendReadReport(messageId, to, isRead);
+    checkForError(this, code, message,
+        QStringLiteral("uint Server::ChannelInterfaceDownloadAdaptor::SendReadReport(const QString&, const QString&, bool, const QDBusMessage&)"));
+    return uint(code);
+}
+
+} // namespace Server

@@ -1,0 +1,103 @@
+#include "channel-interface-message-adaptor.h"
+
+#include "adaptor-support-p.h"
+
+#include <telepathy-vesko/server/abstract-channel-interface-message.h>
+#include <telepathy-vesko/server/error-reply-p.h>
+#include <telepathy-vesko/server/logging-p.h>
+
+namespace Server {
+
+ChannelInterfaceMessageAdaptor::ChannelInterfaceMessageAdaptor(QObject* parent)
+    : QDBusAbstractAdaptor(parent)
+    , currentCall(nullptr)
+{
+    setAutoRelaySignals(true);
+}
+
+ChannelInterfaceMessageAdaptor::~ChannelInterfaceMessageAdaptor() = default;
+
+AbstractChannelInterfaceMessage* ChannelInterfaceMessageAdaptor::getInterfaceOrFail() const
+{
+    return interfaceOrFail<AbstractChannelInterfaceMessage>(
+        parent(),
+        "Server::AbstractChannelInterfaceMessage* Server::ChannelInterfaceMessageAdaptor::getInterfaceOrFail() const",
+        "AbstractChannelInterfaceMessage");
+}
+
+uint ChannelInterfaceMessageAdaptor::deliveryReportingSupport() const
+{
+    return getInterfaceOrFail()->deliveryReportingSupport();
+}
+
+uint ChannelInterfaceMessageAdaptor::messagePartSupportFlags() const
+{
+    return getInterfaceOrFail()->messagePartSupportFlags();
+}
+
+QStringList ChannelInterfaceMessageAdaptor::supportedContentTypes() const
+{
+    return getInterfaceOrFail()->supportedContentTypes();
+}
+
+MessagePartListList ChannelInterfaceMessageAdaptor::pendingMessages() const
+{
+    return getInterfaceOrFail()->pendingMessages();
+}
+
+bool ChannelInterfaceMessageAdaptor::isPossibleToDelay()
+{
+    return currentCall != nullptr;
+}
+
+bool ChannelInterfaceMessageAdaptor::delayRequest(QDBusMessage& reply, QDBusMessage& errorReply, int code)
+{
+    if (!currentCall)
+        return false;
+    currentCall->setDelayedReply(true);
+    errorReply = currentCall->createErrorReply(
+        errorNameForReply(code),
+        QStringLiteral("bool Server::ChannelInterfaceMessageAdaptor::delayRequest(QDBusMessage&, QDBusMessage&, int)"));
+    reply = currentCall->createReply();
+    return true;
+}
+
+void ChannelInterfaceMessageAdaptor::sendReply(QDBusMessage& reply)
+{
+    if (AbstractService* service = qobject_cast<AbstractService*>(parent()))
+        service->sendReply(reply);
+    else
+        qCWarning(lcVesko) << "ChannelInterfaceMessageAdaptor is not a child of a service; the reply is dropped";
+}
+
+void ChannelInterfaceMessageAdaptor::sendReply(QDBusMessage& reply, QList<QVariant>& arguments)
+{
+    reply.setArguments(arguments);
+    sendReply(reply);
+}
+
+Tp::MessagePartContentMap ChannelInterfaceMessageAdaptor::GetPendingMessageContent(uint Message_ID,
+                                                                                   const Tp::UIntList& Parts,
+                                                                                   const QDBusMessage& message)
+{
+    currentCall = &message;
+    Tp::MessagePartContentMap result;
+    checkForError(this, getInterfaceOrFail()->GetPendingMessageContent(Message_ID, Parts, result), message,
+        QStringLiteral("Tp::MessagePartContentMap Server::ChannelInterfaceMessageAdaptor::GetPendingMessageContent("
+                       "uint, const Tp::UIntList&, const QDBusMessage&)"));
+    currentCall = nullptr;
+    return result;
+}
+
+QString ChannelInterfaceMessageAdaptor::SendMessage(const MessagePartList& Message, uint Flags,
+                                                    const QDBusMessage& message)
+{
+    currentCall = &message;
+    QString token;
+    checkForError(this, getInterfaceOrFail()->SendMessage(Message, Flags, token), message,
+        QStringLiteral("QString Server::ChannelInterfaceMessageAdaptor::SendMessage(const MessagePartList&, uint, const QDBusMessage&)"));
+    currentCall = nullptr;
+    return token;
+}
+
+} // namespace Server

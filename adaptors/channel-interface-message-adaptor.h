@@ -1,0 +1,88 @@
+#ifndef TELEPATHY_VESKO_ADAPTORS_CHANNEL_INTERFACE_MESSAGE_ADAPTOR_H
+#define TELEPATHY_VESKO_ADAPTORS_CHANNEL_INTERFACE_MESSAGE_ADAPTOR_H
+
+#include <telepathy-vesko/telepathy-vesko-export.h>
+#include <telepathy-vesko/types/message-part.h>
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <TelepathyQt/Types>
+
+namespace Server {
+
+class AbstractChannelInterfaceMessage;
+
+/**
+ * Exports org.freedesktop.Telepathy.Channel.Interface.Messages on a channel
+ * that implements AbstractChannelInterfaceMessage. Create it as the
+ * channel's child before starting the channel and list the interface with
+ * addInterface().
+ *
+ * While SendMessage() or GetPendingMessageContent() is being forwarded, the
+ * channel may hold the reply back with delayRequest() and answer later with
+ * exactly one of the two messages it was given:
+ * @code
+ * int MyChannel::SendMessage(const MessagePartList& message, uint flags, QString& token)
+ * {
+ *     m_messages->delayRequest(m_reply, m_errorReply, 432); // 432: Cancelled
+ *     ... // later: m_messages->sendReply(m_reply, arguments) or m_messages->sendReply(m_errorReply)
+ *     return 0;
+ * }
+ * @endcode
+ */
+class TELEPATHY_VESKO_EXPORT ChannelInterfaceMessageAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Channel.Interface.Messages")
+    Q_PROPERTY(uint DeliveryReportingSupport READ deliveryReportingSupport)
+    Q_PROPERTY(uint MessagePartSupportFlags READ messagePartSupportFlags)
+    Q_PROPERTY(QStringList SupportedContentTypes READ supportedContentTypes)
+    Q_PROPERTY(MessagePartListList PendingMessages READ pendingMessages)
+
+public:
+    explicit ChannelInterfaceMessageAdaptor(QObject* parent);
+    ~ChannelInterfaceMessageAdaptor() override;
+
+    /** The parent as the interface class; a parent without it ends the process. */
+    AbstractChannelInterfaceMessage* getInterfaceOrFail() const;
+
+    uint deliveryReportingSupport() const;
+    uint messagePartSupportFlags() const;
+    QStringList supportedContentTypes() const;
+    MessagePartListList pendingMessages() const;
+
+    /** True while SendMessage() or GetPendingMessageContent() is being forwarded to the channel. */
+    bool isPossibleToDelay();
+    /**
+     * Holds back the reply of the call being forwarded and prepares its two
+     * possible answers: @p reply, a method return without arguments, and
+     * @p errorReply, an error named after @p code. Returns false, changing
+     * nothing, when no call is being forwarded.
+     */
+    bool delayRequest(QDBusMessage& reply, QDBusMessage& errorReply, int code);
+    /** Sends a prepared reply on the channel's bus connection. */
+    void sendReply(QDBusMessage& reply);
+    /** Sets the reply's arguments (the method's results), then sends it. */
+    void sendReply(QDBusMessage& reply, QList<QVariant>& arguments);
+
+public Q_SLOTS:
+    Tp::MessagePartContentMap GetPendingMessageContent(uint Message_ID, const Tp::UIntList& Parts,
+                                                       const QDBusMessage& message);
+    QString SendMessage(const MessagePartList& Message, uint Flags, const QDBusMessage& message);
+
+Q_SIGNALS:
+    void MessageReceived(const MessagePartList& Message);
+    void MessageSent(const MessagePartList& Content, uint Flags, const QString& Message_Token);
+    void PendingMessagesRemoved(const Tp::UIntList& Message_IDs);
+
+private:
+    const QDBusMessage* currentCall;
+};
+
+} // namespace Server
+
+#endif

@@ -1,0 +1,31 @@
+#ifndef TELEPATHY_VESKO_ADAPTORS_CHANNEL_INTERFACE_PROGRESS_ADAPTOR_H
+#define TELEPATHY_VESKO_ADAPTORS_CHANNEL_INTERFACE_PROGRESS_ADAPTOR_H
+
+#include <telepathy-vesko/telepathy-vesko-export.h>
+
+#include <QDBusAbstractAdaptor>
+
+namespace Server {
+
+/**
+ * Exports the library's org.freedesktop.Telepathy.Channel.Interface.Progress
+ * on a channel: it relays the channel's ActualProgressState(uint,uint,QString)
+ * signal. Create it as the channel's child and list the interface with
+ * addInterface().
+ */
+class TELEPATHY_VESKO_EXPORT ChannelInterfaceProgressAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Channel.Interface.Progress")
+
+public:
+    explicit ChannelInterfaceProgressAdaptor(QObject* parent);
+    ~ChannelInterfaceProgressAdaptor() override;
+
+Q_SIGNALS:
+    void ActualProgressState(uint progressStage, uint progressValue, const QString& progressToken);
+};
+
+} // namespace Server
+
+#endif

@@ -1,0 +1,52 @@
+#include "channel-type-text-adaptor.h"
+
+#include "adaptor-support-p.h"
+
+#include <telepathy-vesko/server/abstract-channel-type-text.h>
+
+namespace Server {
+
+ChannelTypeTextAdaptor::ChannelTypeTextAdaptor(QObject* parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+ChannelTypeTextAdaptor::~ChannelTypeTextAdaptor() = default;
+
+AbstractChannelTypeText* ChannelTypeTextAdaptor::getInterfaceOrFail() const
+{
+    return interfaceOrFail<AbstractChannelTypeText>(
+        parent(), "Server::AbstractChannelTypeText* Server::ChannelTypeTextAdaptor::getInterfaceOrFail() const",
+        "AbstractChannelTypeText");
+}
+
+void ChannelTypeTextAdaptor::AcknowledgePendingMessages(const Tp::UIntList& IDs, const QDBusMessage& message)
+{
+    checkForError(this, getInterfaceOrFail()->AcknowledgePendingMessages(IDs), message,
+        QStringLiteral("void Server::ChannelTypeTextAdaptor::AcknowledgePendingMessages(const Tp::UIntList&, const QDBusMessage&)"));
+}
+
+Tp::UIntList ChannelTypeTextAdaptor::GetMessageTypes(const QDBusMessage& message)
+{
+    Tp::UIntList result;
+    checkForError(this, getInterfaceOrFail()->GetMessageTypes(result), message,
+        QStringLiteral("Tp::UIntList Server::ChannelTypeTextAdaptor::GetMessageTypes(const QDBusMessage&)"));
+    return result;
+}
+
+Tp::PendingTextMessageList ChannelTypeTextAdaptor::ListPendingMessages(bool Clear, const QDBusMessage& message)
+{
+    Tp::PendingTextMessageList result;
+    checkForError(this, getInterfaceOrFail()->ListPendingMessages(Clear, result), message,
+        QStringLiteral("Tp::PendingTextMessageList Server::ChannelTypeTextAdaptor::ListPendingMessages(bool, const QDBusMessage&)"));
+    return result;
+}
+
+void ChannelTypeTextAdaptor::Send(uint Type, const QString& Text, const QDBusMessage& message)
+{
+    checkForError(this, getInterfaceOrFail()->Send(Type, Text), message,
+        QStringLiteral("void Server::ChannelTypeTextAdaptor::Send(uint, const QString&, const QDBusMessage&)"));
+}
+
+} // namespace Server

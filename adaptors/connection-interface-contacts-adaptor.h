@@ -1,0 +1,37 @@
+#ifndef TELEPATHY_VESKO_ADAPTORS_CONNECTION_INTERFACE_CONTACTS_ADAPTOR_H
+#define TELEPATHY_VESKO_ADAPTORS_CONNECTION_INTERFACE_CONTACTS_ADAPTOR_H
+
+#include <telepathy-vesko/telepathy-vesko-export.h>
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
+#include <QStringList>
+
+#include <TelepathyQt/Types>
+
+namespace Server {
+
+/**
+ * Exports org.freedesktop.Telepathy.Connection.Interface.Contacts on an
+ * AbstractConnection; created by its startService().
+ */
+class TELEPATHY_VESKO_EXPORT ConnectionInterfaceContactsAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection.Interface.Contacts")
+    Q_PROPERTY(QStringList ContactAttributeInterfaces READ contactAttributeInterfaces)
+
+public:
+    explicit ConnectionInterfaceContactsAdaptor(QObject* parent);
+    ~ConnectionInterfaceContactsAdaptor() override;
+
+    QStringList contactAttributeInterfaces() const;
+
+public Q_SLOTS:
+    Tp::ContactAttributesMap GetContactAttributes(Tp::UIntList Handles, const QStringList& Interfaces, bool Hold,
+                                                  const QDBusMessage& message);
+};
+
+} // namespace Server
+
+#endif

@@ -1,0 +1,56 @@
+#include "connection-interface-requests-adaptor.h"
+
+#include <telepathy-vesko/server/abstract-connection.h>
+
+namespace Server {
+
+namespace {
+
+AbstractConnection* connection(const QObject* adaptor)
+{
+    return static_cast<AbstractConnection*>(adaptor->parent());
+}
+
+} // namespace
+
+ConnectionInterfaceRequestsAdaptor::ConnectionInterfaceRequestsAdaptor(QObject* parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+ConnectionInterfaceRequestsAdaptor::~ConnectionInterfaceRequestsAdaptor() = default;
+
+ChannelDetailsList ConnectionInterfaceRequestsAdaptor::channels() const
+{
+    return connection(this)->channels();
+}
+
+RequestableChannelClassList ConnectionInterfaceRequestsAdaptor::requestableChannelClasses() const
+{
+    return connection(this)->requestableChannelClasses();
+}
+
+QDBusObjectPath ConnectionInterfaceRequestsAdaptor::CreateChannel(const Tp::QualifiedPropertyValueMap& Request,
+                                                                  const QDBusMessage& message,
+                                                                  Tp::QualifiedPropertyValueMap& Properties)
+{
+    QDBusObjectPath path;
+    connection(this)->checkForError(connection(this)->CreateChannel(Request, path, Properties), message,
+        QStringLiteral("QDBusObjectPath Server::ConnectionInterfaceRequestsAdaptor::CreateChannel("
+                       "const Tp::QualifiedPropertyValueMap&, const QDBusMessage&, Tp::QualifiedPropertyValueMap&)"));
+    return path;
+}
+
+bool ConnectionInterfaceRequestsAdaptor::EnsureChannel(const Tp::QualifiedPropertyValueMap& Request,
+                                                       const QDBusMessage& message, QDBusObjectPath& Channel,
+                                                       Tp::QualifiedPropertyValueMap& Properties)
+{
+    bool yours = false;
+    connection(this)->checkForError(connection(this)->EnsureChannel(Request, yours, Channel, Properties), message,
+        QStringLiteral("bool Server::ConnectionInterfaceRequestsAdaptor::EnsureChannel(const Tp::QualifiedPropertyValueMap&, "
+                       "const QDBusMessage&, QDBusObjectPath&, Tp::QualifiedPropertyValueMap&)"));
+    return yours;
+}
+
+} // namespace Server

@@ -1,0 +1,52 @@
+#include "connection-manager-adaptor.h"
+
+#include <telepathy-vesko/server/abstract-connection-manager.h>
+
+namespace Server {
+
+namespace {
+
+AbstractConnectionManager* manager(QObject* adaptor)
+{
+    return static_cast<AbstractConnectionManager*>(adaptor->parent());
+}
+
+} // namespace
+
+ConnectionManagerAdaptor::ConnectionManagerAdaptor(QObject* parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+ConnectionManagerAdaptor::~ConnectionManagerAdaptor() = default;
+
+QStringList ConnectionManagerAdaptor::interfaces() const
+{
+    return static_cast<AbstractConnectionManager*>(parent())->interfaces();
+}
+
+Tp::ParamSpecList ConnectionManagerAdaptor::GetParameters(const QString& Protocol, const QDBusMessage& message)
+{
+    Tp::ParamSpecList result;
+    manager(this)->checkForError(manager(this)->GetParameters(Protocol, result), message,
+        QStringLiteral("Tp::ParamSpecList Server::ConnectionManagerAdaptor::GetParameters(const QString&, const QDBusMessage&)"));
+    return result;
+}
+
+QStringList ConnectionManagerAdaptor::ListProtocols()
+{
+    return manager(this)->ListProtocols();
+}
+
+void ConnectionManagerAdaptor::RequestConnection(const QString& protocol, const QVariantMap& parameters,
+                                                 const QDBusMessage& message, QString& busName,
+                                                 QDBusObjectPath& objectPath)
+{
+    objectPath = QDBusObjectPath(QStringLiteral("/"));
+    manager(this)->checkForError(manager(this)->RequestConnection(protocol, parameters, busName, objectPath), message,
+        QStringLiteral("void Server::ConnectionManagerAdaptor::RequestConnection(const QString&, const QVariantMap&, "
+                       "const QDBusMessage&, QString&, QDBusObjectPath&)"));
+}
+
+} // namespace Server

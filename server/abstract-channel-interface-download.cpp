@@ -1,0 +1,7 @@
+#include "abstract-channel-interface-download.h"
+
+namespace Server {
+
+AbstractChannelInterfaceDownload::~AbstractChannelInterfaceDownload() = default;
+
+} // namespace Server

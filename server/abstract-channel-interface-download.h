@@ -1,0 +1,34 @@
+#ifndef TELEPATHY_VESKO_SERVER_ABSTRACT_CHANNEL_INTERFACE_DOWNLOAD_H
+#define TELEPATHY_VESKO_SERVER_ABSTRACT_CHANNEL_INTERFACE_DOWNLOAD_H
+
+#include <telepathy-vesko/telepathy-vesko-export.h>
+
+#include <QString>
+
+namespace Server {
+
+/**
+ * The operations of the library's own channel interface
+ * org.freedesktop.Telepathy.Channel.Interface.Download: download the content
+ * of a message from a URL, cancel downloads, send a read report.
+ *
+ * A channel derives from AbstractChannel first and from this class, creates
+ * a ChannelInterfaceDownloadAdaptor as its child, and declares and emits
+ * Started(QString) and Completed(QString,uint). Download(), Cancel() and
+ * SendReadReport() return an error code (0 for success).
+ */
+class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceDownload
+{
+public:
+    virtual ~AbstractChannelInterfaceDownload();
+
+    virtual int Download(const QString& Message_Id, const QString& url) = 0;
+    virtual int Cancel(const QString& Message_Id) = 0;
+    /** Cancels every download; the bus caller always gets an empty reply. */
+    virtual void CancelAll() = 0;
+    virtual int SendReadReport(const QString& messageId, const QString& to, bool isRead) = 0;
+};
+
+} // namespace Server
+
+#endif

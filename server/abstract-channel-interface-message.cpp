@@ -1,0 +1,7 @@
+#include "abstract-channel-interface-message.h"
+
+namespace Server {
+
+AbstractChannelInterfaceMessage::~AbstractChannelInterfaceMessage() = default;
+
+} // namespace Server

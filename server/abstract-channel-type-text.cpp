@@ -1,0 +1,9 @@
+#include "abstract-channel-type-text.h"
+
+namespace Server {
+
+// Out of line, so that the class's type information, which the adaptor's
+// dynamic_cast relies on, lives in the library.
+AbstractChannelTypeText::~AbstractChannelTypeText() = default;
+
+} // namespace Server

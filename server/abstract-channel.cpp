@@ -1,0 +1,48 @@
+#include "abstract-channel.h"
+
+#include <telepathy-vesko/adaptors/channel-adaptor.h>
+
+namespace Server {
+
+namespace {
+
+// A channel lives under a service, normally its connection; anything else
+// leaves it without a bus name and path, and startService() then publishes
+// nothing.
+const AbstractService* parentService(const QObject* channel)
+{
+    return qobject_cast<const AbstractService*>(channel->parent());
+}
+
+} // namespace
+
+AbstractChannel::AbstractChannel(const QString& name, QObject* parent)
+    : AbstractService(name, parent)
+{
+}
+
+AbstractChannel::~AbstractChannel() = default;
+
+void AbstractChannel::startService()
+{
+    new ChannelAdaptor(this);
+    AbstractService::startService();
+}
+
+QString AbstractChannel::getObjectPath() const
+{
+    const AbstractService* service = parentService(this);
+    if (!service)
+        return QString();
+    return service->getObjectPath() + QLatin1Char('/') + getName();
+}
+
+QString AbstractChannel::getBusName() const
+{
+    const AbstractService* service = parentService(this);
+    if (!service)
+        return QString();
+    return service->getBusName();
+}
+
+} // namespace Server

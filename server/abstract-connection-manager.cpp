@@ -1,0 +1,36 @@
+#include "abstract-connection-manager.h"
+
+#include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
+
+namespace Server {
+
+AbstractConnectionManager::AbstractConnectionManager(const QString& name, const QString& protocol, QObject* parent)
+    : AbstractService(name, parent)
+    , m_protocol(protocol)
+{
+}
+
+AbstractConnectionManager::~AbstractConnectionManager() = default;
+
+void AbstractConnectionManager::startService()
+{
+    new ConnectionManagerAdaptor(this);
+    AbstractService::startService();
+}
+
+QString AbstractConnectionManager::getObjectPath() const
+{
+    return QStringLiteral("/org/freedesktop/Telepathy/ConnectionManager/") + getName();
+}
+
+QString AbstractConnectionManager::getBusName() const
+{
+    return QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.") + getName();
+}
+
+QString AbstractConnectionManager::MyProtocol() const
+{
+    return m_protocol;
+}
+
+} // namespace Server

@@ -1,0 +1,97 @@
+#include "abstract-service.h"
+
+#include "error-reply-p.h"
+#include "logging-p.h"
+
+#include <QDBusConnectionInterface>
+
+namespace Server {
+
+AbstractService::AbstractService(const QString& name, QObject* parent)
+    : QObject(parent)
+    , m_busConnection(QDBusConnection::sessionBus())
+    , m_name(name)
+{
+}
+
+AbstractService::~AbstractService() = default;
+
+void AbstractService::startService()
+{
+    const QString busName = getBusName();
+    const QString path = getObjectPath();
+    if (busName.isEmpty() || path.isEmpty()) {
+        qCWarning(lcVesko).noquote() << "Not publishing" << metaObject()->className() << getName()
+                                     << "- it has no bus name or object path (is its parent a service?)";
+        return;
+    }
+
+    m_busConnection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, busName);
+    if (!m_busConnection.isConnected()) {
+        qCWarning(lcVesko).noquote() << "Cannot connect to the session bus for" << busName << "-"
+                                     << m_busConnection.lastError().message();
+        return;
+    }
+
+    // The object goes on the bus before the name is claimed: a client that
+    // waits for the name (or activated the service) may call at once.
+    if (!m_busConnection.registerObject(path, this, QDBusConnection::ExportAdaptors)) {
+        qCWarning(lcVesko).noquote() << "Cannot register object path" << path << "for" << busName
+                                     << "- the path is invalid or already in use";
+    }
+    if (!m_busConnection.registerService(busName)) {
+        qCWarning(lcVesko).noquote() << "Cannot claim bus name" << busName << "-"
+                                     << m_busConnection.lastError().message();
+    }
+}
+
+void AbstractService::stopService()
+{
+    m_busConnection.unregisterObject(getObjectPath(), QDBusConnection::UnregisterNode);
+    // Asking again keeps a name this connection owns and claims one it lost.
+    const QString busName = getBusName();
+    if (!busName.isEmpty())
+        m_busConnection.registerService(busName);
+}
+
+QString AbstractService::getName() const
+{
+    return m_name;
+}
+
+QStringList AbstractService::interfaces() const
+{
+    return m_interfaces;
+}
+
+void AbstractService::addInterface(const QString& name)
+{
+    m_interfaces.append(name);
+}
+
+void AbstractService::sendReply(QDBusMessage& reply)
+{
+    m_busConnection.send(reply);
+}
+
+bool AbstractService::checkForError(int code, const QDBusMessage& message, const QString& text)
+{
+    if (code == 0) {
+        qCDebug(lcVesko).noquote() << "Forwarded" << text << "on" << getObjectPath() << "- success";
+        return false;
+    }
+
+    const QString name = errorNameForReply(code);
+    qCDebug(lcVesko).noquote() << "Forwarded" << text << "on" << getObjectPath() << "- error" << code << name;
+
+    // Marking the call delayed keeps the D-Bus module from building a second,
+    // ordinary reply from the adaptor's results.
+    message.setDelayedReply(true);
+    if (message.type() == QDBusMessage::MethodCallMessage && !message.isReplyRequired())
+        return true;
+    QDBusMessage reply = message.createErrorReply(name, text);
+    sendReply(reply);
+    return true;
+}
+
+} // namespace Server

@@ -1,0 +1,30 @@
+#ifndef TELEPATHY_VESKO_H
+#define TELEPATHY_VESKO_H
+
+// Everything an integrator needs to write a connection manager.
+
+#include <telepathy-vesko/server/abstract-service.h>
+#include <telepathy-vesko/server/abstract-connection-manager.h>
+#include <telepathy-vesko/server/abstract-connection.h>
+#include <telepathy-vesko/server/abstract-channel.h>
+#include <telepathy-vesko/server/abstract-channel-type-text.h>
+#include <telepathy-vesko/server/abstract-channel-interface-message.h>
+#include <telepathy-vesko/server/abstract-channel-interface-download.h>
+#include <telepathy-vesko/server/telepathy-error-string.h>
+#include <telepathy-vesko/server/log.h>
+#include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/types/channel-details.h>
+#include <telepathy-vesko/types/requestable-channel-class.h>
+#include <telepathy-vesko/types/message-part.h>
+#include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-requests-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-contacts-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-type-text-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-progress-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
+#include <telepathy-vesko/client/channel-interface-download-proxy.h>
+
+#endif

@@ -1,0 +1,17 @@
+#include "channel-details.h"
+
+QDBusArgument& operator<<(QDBusArgument& argument, const ChannelDetails& details)
+{
+    argument.beginStructure();
+    argument << details.channel << details.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, ChannelDetails& details)
+{
+    argument.beginStructure();
+    argument >> details.channel >> details.properties;
+    argument.endStructure();
+    return argument;
+}

@@ -1,0 +1,32 @@
+#ifndef TELEPATHY_VESKO_TYPES_CHANNEL_DETAILS_H
+#define TELEPATHY_VESKO_TYPES_CHANNEL_DETAILS_H
+
+#include <telepathy-vesko/telepathy-vesko-export.h>
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QList>
+#include <QMetaType>
+#include <QVariantMap>
+
+/**
+ * One open channel as the Requests interface lists it (D-Bus (oa{sv})):
+ * its object path and its immutable properties, keyed by fully qualified
+ * property name.
+ */
+struct ChannelDetails
+{
+    QDBusObjectPath channel;
+    QVariantMap properties;
+};
+
+/** The value of the Requests interface's Channels property, a(oa{sv}). */
+typedef QList<ChannelDetails> ChannelDetailsList;
+
+TELEPATHY_VESKO_EXPORT QDBusArgument& operator<<(QDBusArgument& argument, const ChannelDetails& details);
+TELEPATHY_VESKO_EXPORT const QDBusArgument& operator>>(const QDBusArgument& argument, ChannelDetails& details);
+
+Q_DECLARE_METATYPE(ChannelDetails)
+Q_DECLARE_METATYPE(ChannelDetailsList)
+
+#endif

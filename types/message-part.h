@@ -1,0 +1,31 @@
+#ifndef TELEPATHY_VESKO_TYPES_MESSAGE_PART_H
+#define TELEPATHY_VESKO_TYPES_MESSAGE_PART_H
+
+#include <telepathy-vesko/telepathy-vesko-export.h>
+
+#include <QDBusVariant>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QString>
+
+/**
+ * One part of a multi-part message of the Messages interface (D-Bus a{sv}).
+ * Values stay wrapped as QDBusVariant, so what is read from the bus goes
+ * back out unchanged. Written and read with QtDBus's map operators.
+ */
+class MessagePart : public QMap<QString, QDBusVariant>
+{
+};
+
+/** One message: the header part, then the content parts (D-Bus aa{sv}). */
+typedef QList<MessagePart> MessagePartList;
+
+/** Several messages, as in the PendingMessages property (D-Bus aaa{sv}). */
+typedef QList<QList<MessagePart> > MessagePartListList;
+
+Q_DECLARE_METATYPE(MessagePart)
+Q_DECLARE_METATYPE(MessagePartList)
+Q_DECLARE_METATYPE(MessagePartListList)
+
+#endif

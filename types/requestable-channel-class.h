@@ -1,0 +1,32 @@
+#ifndef TELEPATHY_VESKO_TYPES_REQUESTABLE_CHANNEL_CLASS_H
+#define TELEPATHY_VESKO_TYPES_REQUESTABLE_CHANNEL_CLASS_H
+
+#include <telepathy-vesko/telepathy-vesko-export.h>
+
+#include <QDBusArgument>
+#include <QList>
+#include <QMetaType>
+#include <QStringList>
+#include <QVariantMap>
+
+/**
+ * A class of channels that clients may request (D-Bus (a{sv}as)): the
+ * property values every such channel has, and the names of the further
+ * properties a request may set.
+ */
+struct RequestableChannelClass
+{
+    QVariantMap fixedProperties;
+    QStringList allowedProperties;
+};
+
+/** The value of the Requests interface's RequestableChannelClasses property, a(a{sv}as). */
+typedef QList<RequestableChannelClass> RequestableChannelClassList;
+
+TELEPATHY_VESKO_EXPORT QDBusArgument& operator<<(QDBusArgument& argument, const RequestableChannelClass& channelClass);
+TELEPATHY_VESKO_EXPORT const QDBusArgument& operator>>(const QDBusArgument& argument, RequestableChannelClass& channelClass);
+
+Q_DECLARE_METATYPE(RequestableChannelClass)
+Q_DECLARE_METATYPE(RequestableChannelClassList)
+
+#endif
