@@ -13,6 +13,7 @@
 #include <telepathy-vesko/server/telepathy-error-string.h>
 #include <telepathy-vesko/server/log.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/server/name-escaping.h>
 #include <telepathy-vesko/types/channel-details.h>
 #include <telepathy-vesko/types/requestable-channel-class.h>
 #include <telepathy-vesko/types/message-part.h>
