@@ -12,7 +12,7 @@ namespace Server {
 
 /**
  * The connection manager a Telepathy client finds on the bus as
- * org.freedesktop.Telepathy.ConnectionManager.<name>.
+ * `org.freedesktop.Telepathy.ConnectionManager.<name>`.
  *
  * Subclass it once per connection manager, implement ListProtocols(),
  * GetParameters() and RequestConnection(), and call startService().

@@ -14,7 +14,7 @@ namespace Server {
 
 /**
  * One account's connection, published as
- * org.freedesktop.Telepathy.Connection.<cm>.<protocol>.<name> with the
+ * `org.freedesktop.Telepathy.Connection.<cm>.<protocol>.<name>` with the
  * Connection, Requests and Contacts interfaces.
  *
  * Subclass it, implement the operations (status, handles, contacts,

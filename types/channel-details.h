@@ -23,7 +23,9 @@ struct ChannelDetails
 /** The value of the Requests interface's Channels property, a(oa{sv}). */
 typedef QList<ChannelDetails> ChannelDetailsList;
 
+/** Writes @p details as (oa{sv}); Server::registerTypes() hands this encoding to QtDBus. */
 TELEPATHY_VESKO_EXPORT QDBusArgument& operator<<(QDBusArgument& argument, const ChannelDetails& details);
+/** Reads an (oa{sv}) into @p details. */
 TELEPATHY_VESKO_EXPORT const QDBusArgument& operator>>(const QDBusArgument& argument, ChannelDetails& details);
 
 Q_DECLARE_METATYPE(ChannelDetails)

@@ -23,7 +23,9 @@ struct RequestableChannelClass
 /** The value of the Requests interface's RequestableChannelClasses property, a(a{sv}as). */
 typedef QList<RequestableChannelClass> RequestableChannelClassList;
 
+/** Writes @p channelClass as (a{sv}as); Server::registerTypes() hands this encoding to QtDBus. */
 TELEPATHY_VESKO_EXPORT QDBusArgument& operator<<(QDBusArgument& argument, const RequestableChannelClass& channelClass);
+/** Reads an (a{sv}as) into @p channelClass. */
 TELEPATHY_VESKO_EXPORT const QDBusArgument& operator>>(const QDBusArgument& argument, RequestableChannelClass& channelClass);
 
 Q_DECLARE_METATYPE(RequestableChannelClass)
