@@ -1,0 +1,130 @@
+// The floor: hand-written QDBusAbstractAdaptors with the same members as the
+// library's server, straight on QtDBus, with no layer in between.
+//   vesko-bench-bare [--channels N]
+#include "bench-support.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QMap>
+
+namespace {
+
+typedef QMap<QString, QDBusVariant> BarePart;
+typedef QList<BarePart> BarePartList;
+
+} // namespace
+
+Q_DECLARE_METATYPE(BarePart)
+Q_DECLARE_METATYPE(BarePartList)
+
+namespace {
+
+const QString busName = QStringLiteral("org.freedesktop.Telepathy.Connection.benchcm.bench.bare");
+const QString connectionPath = QStringLiteral("/org/freedesktop/Telepathy/Connection/benchcm/bench/bare");
+
+class BareConnectionAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection")
+
+public:
+    explicit BareConnectionAdaptor(QObject* parent)
+        : QDBusAbstractAdaptor(parent)
+    {
+    }
+
+public Q_SLOTS:
+    QStringList GetInterfaces() { return Bench::connectionInterfaces(); }
+
+    QStringList InspectHandles(uint Handle_Type, const QList<uint>& Handles, const QDBusMessage& message)
+    {
+        if (Handle_Type != Bench::contactHandleType) {
+            message.setDelayedReply(true);
+            QDBusConnection::sessionBus().send(message.createErrorReply(
+                QLatin1String(Bench::invalidArgumentName),
+                QStringLiteral("QStringList BareConnectionAdaptor::InspectHandles(uint, const QList<uint>&, "
+                               "const QDBusMessage&)")));
+            return {};
+        }
+        return Bench::inspect(Handles);
+    }
+};
+
+class BareMessagesAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Channel.Interface.Messages")
+
+public:
+    explicit BareMessagesAdaptor(QObject* parent)
+        : QDBusAbstractAdaptor(parent)
+    {
+    }
+
+    void emitReceived(uint count)
+    {
+        BarePart header;
+        header.insert(QStringLiteral("message-type"), QDBusVariant(0u));
+        header.insert(QStringLiteral("message-sender"), QDBusVariant(2u));
+        BarePart body;
+        body.insert(QStringLiteral("content-type"), QDBusVariant(QStringLiteral("text/plain")));
+        body.insert(QStringLiteral("content"), QDBusVariant(QStringLiteral("hello from the bench")));
+        const BarePartList message{header, body};
+        for (uint i = 0; i < count; ++i)
+            Q_EMIT MessageReceived(message);
+    }
+
+public Q_SLOTS:
+    QString SendMessage(const BarePartList& Message, uint Flags)
+    {
+        Q_UNUSED(Message)
+        Q_UNUSED(Flags)
+        return Bench::messageToken();
+    }
+
+Q_SIGNALS:
+    void MessageReceived(const BarePartList& Message);
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Bench::quitWhenStdinCloses(&app);
+    qDBusRegisterMetaType<BarePart>();
+    qDBusRegisterMetaType<BarePartList>();
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QObject connection;
+    new BareConnectionAdaptor(&connection);
+    bus.registerObject(connectionPath, &connection, QDBusConnection::ExportAdaptors);
+    bus.registerService(busName);
+
+    const int channelCount = Bench::intOption(app.arguments(), QStringLiteral("--channels"), 1);
+    const long rssBefore = Bench::residentKiB();
+    const double start = Bench::monotonicSeconds();
+    QObject* channel = nullptr;
+    BareMessagesAdaptor* messages = nullptr;
+    QString channelPath;
+    for (int i = 0; i < channelCount; ++i) {
+        channel = new QObject(&app);
+        messages = new BareMessagesAdaptor(channel);
+        channelPath = connectionPath + QStringLiteral("/chan%1").arg(i);
+        bus.registerObject(channelPath, channel, QDBusConnection::ExportAdaptors);
+    }
+    if (channelCount > 1)
+        Bench::reportScale("channels", channelCount, Bench::monotonicSeconds() - start, rssBefore);
+
+    Bench::Control control([messages](uint count) { messages->emitReceived(count); });
+    control.publish(bus);
+
+    Bench::reportReady(busName, connectionPath, channelPath);
+    return app.exec();
+}
+
+#include "bare-server.moc"

@@ -1,0 +1,285 @@
+// The one client of every benchmark: plain libdbus-1, so that what it costs
+// is small and the same whichever server answers.
+//   vesko-bench-client --dest NAME --connection PATH --channel PATH
+//                      --member inspect|inspect-error|interfaces|send|signals
+//                      --calls N [--pipeline K]
+// Prints "RESULT <member> <calls> <seconds> <per second>"; exits non-zero
+// when an answer is not the one expected.
+#include <dbus/dbus.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+
+namespace {
+
+const char* const connectionInterface = "org.freedesktop.Telepathy.Connection";
+const char* const messagesInterface = "org.freedesktop.Telepathy.Channel.Interface.Messages";
+
+struct Options
+{
+    std::string dest;
+    std::string connectionPath;
+    std::string channelPath;
+    std::string member;
+    long calls = 1000;
+    long pipeline = 1;
+};
+
+double now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+[[noreturn]] void fail(const char* what, const char* detail = "")
+{
+    std::fprintf(stderr, "vesko-bench-client: %s %s\n", what, detail);
+    std::exit(1);
+}
+
+void appendUint(DBusMessageIter* iter, dbus_uint32_t value)
+{
+    dbus_message_iter_append_basic(iter, DBUS_TYPE_UINT32, &value);
+}
+
+void appendEntry(DBusMessageIter* dict, const char* key, const char* value)
+{
+    DBusMessageIter entry;
+    DBusMessageIter variant;
+    dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &variant);
+    dbus_message_iter_append_basic(&variant, DBUS_TYPE_STRING, &value);
+    dbus_message_iter_close_container(&entry, &variant);
+    dbus_message_iter_close_container(dict, &entry);
+}
+
+void appendEntry(DBusMessageIter* dict, const char* key, dbus_uint32_t value)
+{
+    DBusMessageIter entry;
+    DBusMessageIter variant;
+    dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "u", &variant);
+    appendUint(&variant, value);
+    dbus_message_iter_close_container(&entry, &variant);
+    dbus_message_iter_close_container(dict, &entry);
+}
+
+// A header and three alternatives of the body: four parts.
+void appendMessage(DBusMessageIter* args)
+{
+    DBusMessageIter parts;
+    DBusMessageIter part;
+    dbus_message_iter_open_container(args, DBUS_TYPE_ARRAY, "a{sv}", &parts);
+
+    dbus_message_iter_open_container(&parts, DBUS_TYPE_ARRAY, "{sv}", &part);
+    appendEntry(&part, "message-type", 0u);
+    appendEntry(&part, "message-token", "client-token-0001");
+    dbus_message_iter_close_container(&parts, &part);
+
+    const char* const alternatives[][2] = {
+        {"text/plain", "Hello, this is the benchmark speaking."},
+        {"text/html", "<p>Hello, this is the <b>benchmark</b> speaking.</p>"},
+        {"text/x-bench", "hello"},
+    };
+    for (const auto& alternative : alternatives) {
+        dbus_message_iter_open_container(&parts, DBUS_TYPE_ARRAY, "{sv}", &part);
+        appendEntry(&part, "alternative", "main");
+        appendEntry(&part, "content-type", alternative[0]);
+        appendEntry(&part, "content", alternative[1]);
+        dbus_message_iter_close_container(&parts, &part);
+    }
+    dbus_message_iter_close_container(args, &parts);
+    appendUint(args, 0);
+}
+
+DBusMessage* buildCall(const Options& options)
+{
+    DBusMessage* message = nullptr;
+    DBusMessageIter args;
+    if (options.member == "inspect" || options.member == "inspect-error") {
+        message = dbus_message_new_method_call(options.dest.c_str(), options.connectionPath.c_str(),
+                                               connectionInterface, "InspectHandles");
+        dbus_message_iter_init_append(message, &args);
+        appendUint(&args, options.member == "inspect" ? 1u : 99u);
+        DBusMessageIter handles;
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "u", &handles);
+        for (dbus_uint32_t handle = 1; handle <= 3; ++handle)
+            appendUint(&handles, handle);
+        dbus_message_iter_close_container(&args, &handles);
+    } else if (options.member == "interfaces") {
+        message = dbus_message_new_method_call(options.dest.c_str(), options.connectionPath.c_str(),
+                                               connectionInterface, "GetInterfaces");
+    } else if (options.member == "send") {
+        message = dbus_message_new_method_call(options.dest.c_str(), options.channelPath.c_str(), messagesInterface,
+                                               "SendMessage");
+        dbus_message_iter_init_append(message, &args);
+        appendMessage(&args);
+    } else {
+        fail("unknown member", options.member.c_str());
+    }
+    return message;
+}
+
+void checkAnswer(const Options& options, bool isError, const char* errorName, const char* errorText)
+{
+    const bool wantError = options.member == "inspect-error";
+    if (wantError && !(isError && std::strcmp(errorName, "org.freedesktop.Telepathy.Error.InvalidArgument") == 0))
+        fail("expected an InvalidArgument error for", options.member.c_str());
+    if (!wantError && isError)
+        fail(errorName, errorText);
+}
+
+void checkReply(const Options& options, DBusMessage* reply)
+{
+    if (!reply)
+        fail("no reply to", options.member.c_str());
+    const char* text = nullptr;
+    if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR)
+        dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
+    checkAnswer(options, dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR, dbus_message_get_error_name(reply),
+                text ? text : "");
+}
+
+void checkReply(const Options& options, DBusMessage* reply, const DBusError& error)
+{
+    if (dbus_error_is_set(&error)) {
+        checkAnswer(options, true, error.name, error.message);
+        return;
+    }
+    checkReply(options, reply);
+}
+
+double runCalls(DBusConnection* connection, const Options& options)
+{
+    const double start = now();
+    if (options.pipeline <= 1) {
+        for (long i = 0; i < options.calls; ++i) {
+            DBusMessage* call = buildCall(options);
+            // An error reply comes back as a null reply with the error set.
+            DBusError error;
+            dbus_error_init(&error);
+            DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection, call, 25000, &error);
+            checkReply(options, reply, error);
+            if (reply)
+                dbus_message_unref(reply);
+            dbus_error_free(&error);
+            dbus_message_unref(call);
+        }
+        return now() - start;
+    }
+
+    std::deque<DBusPendingCall*> inFlight;
+    long sent = 0;
+    long answered = 0;
+    while (answered < options.calls) {
+        while (sent < options.calls && long(inFlight.size()) < options.pipeline) {
+            DBusMessage* call = buildCall(options);
+            DBusPendingCall* pending = nullptr;
+            if (!dbus_connection_send_with_reply(connection, call, &pending, 25000) || !pending)
+                fail("cannot send", options.member.c_str());
+            dbus_message_unref(call);
+            inFlight.push_back(pending);
+            ++sent;
+        }
+        DBusPendingCall* pending = inFlight.front();
+        inFlight.pop_front();
+        dbus_pending_call_block(pending);
+        DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+        checkReply(options, reply);
+        dbus_message_unref(reply);
+        dbus_pending_call_unref(pending);
+        ++answered;
+    }
+    return now() - start;
+}
+
+// Subscribes to MessageReceived from the server, asks it to emit `calls`
+// signals, and times their arrival.
+double runSignals(DBusConnection* connection, const Options& options)
+{
+    DBusError error;
+    dbus_error_init(&error);
+    const std::string rule = "type='signal',sender='" + options.dest + "',interface='" + messagesInterface
+        + "',member='MessageReceived',path='" + options.channelPath + "'";
+    dbus_bus_add_match(connection, rule.c_str(), &error);
+    if (dbus_error_is_set(&error))
+        fail("cannot subscribe:", error.message);
+
+    DBusMessage* call = dbus_message_new_method_call(options.dest.c_str(), "/bench", "org.vesko.Bench", "Emit");
+    const dbus_uint32_t count = dbus_uint32_t(options.calls);
+    dbus_message_append_args(call, DBUS_TYPE_UINT32, &count, DBUS_TYPE_INVALID);
+    dbus_uint32_t serial = 0;
+    const double start = now();
+    dbus_connection_send(connection, call, &serial);
+    dbus_message_unref(call);
+
+    long received = 0;
+    bool answered = false;
+    double idleSince = now();
+    while (received < options.calls || !answered) {
+        if (now() - idleSince > 20)
+            fail("signals stopped arriving");
+        dbus_connection_read_write(connection, 1000);
+        while (DBusMessage* message = dbus_connection_pop_message(connection)) {
+            idleSince = now();
+            if (dbus_message_is_signal(message, messagesInterface, "MessageReceived"))
+                ++received;
+            else if (dbus_message_get_reply_serial(message) == serial) {
+                if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_ERROR)
+                    fail("Emit failed:", dbus_message_get_error_name(message));
+                answered = true;
+            }
+            dbus_message_unref(message);
+        }
+    }
+    return now() - start;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const char* value = argv[i + 1];
+        if (name == "--dest")
+            options.dest = value;
+        else if (name == "--connection")
+            options.connectionPath = value;
+        else if (name == "--channel")
+            options.channelPath = value;
+        else if (name == "--member")
+            options.member = value;
+        else if (name == "--calls")
+            options.calls = std::atol(value);
+        else if (name == "--pipeline")
+            options.pipeline = std::atol(value);
+        else
+            fail("unknown option", name.c_str());
+    }
+    if (options.dest.empty() || options.member.empty())
+        fail("usage: --dest NAME --connection PATH --channel PATH --member MEMBER --calls N [--pipeline K]");
+
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    if (!connection)
+        fail("cannot reach the session bus:", error.message);
+    dbus_connection_set_exit_on_disconnect(connection, FALSE);
+
+    const double seconds = options.member == "signals" ? runSignals(connection, options) : runCalls(connection, options);
+    std::printf("RESULT %s %ld %.6f %.1f\n", options.member.c_str(), options.calls, seconds,
+                seconds > 0 ? double(options.calls) / seconds : 0.0);
+
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
+    return 0;
+}

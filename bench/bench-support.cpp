@@ -1,0 +1,116 @@
+#include "bench-support.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace Bench {
+
+const char* const invalidArgumentName = "org.freedesktop.Telepathy.Error.InvalidArgument";
+
+const QStringList& identifiers()
+{
+    static const QStringList ids = [] {
+        QStringList list;
+        for (int i = 0; i < 64; ++i)
+            list << QStringLiteral("contact%1@example.com").arg(i);
+        return list;
+    }();
+    return ids;
+}
+
+QStringList inspect(const QList<uint>& handles)
+{
+    const QStringList& ids = identifiers();
+    QStringList result;
+    result.reserve(handles.size());
+    for (uint handle : handles)
+        result.append(ids.at(int(handle % uint(ids.size()))));
+    return result;
+}
+
+QStringList connectionInterfaces()
+{
+    return {QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Contacts"),
+            QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Requests")};
+}
+
+QString messageToken()
+{
+    return QStringLiteral("bench-token");
+}
+
+void reportReady(const QString& busName, const QString& connectionPath, const QString& channelPath)
+{
+    std::printf("READY %s %s %s\n", qPrintable(busName), qPrintable(connectionPath), qPrintable(channelPath));
+    std::fflush(stdout);
+}
+
+void reportScale(const char* what, int count, double seconds, long rssBeforeKiB)
+{
+    std::printf("SCALE %s %d %.6f %ld\n", what, count, seconds, residentKiB() - rssBeforeKiB);
+    std::fflush(stdout);
+}
+
+long residentKiB()
+{
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return 0;
+    long size = 0;
+    long resident = 0;
+    if (std::fscanf(file, "%ld %ld", &size, &resident) != 2)
+        resident = 0;
+    std::fclose(file);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void quitWhenStdinCloses(QCoreApplication* app)
+{
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, [app, notifier] {
+        char buffer[256];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            notifier->setEnabled(false);
+            app->quit();
+        }
+    });
+}
+
+int intOption(const QStringList& arguments, const QString& name, int fallback)
+{
+    const int at = arguments.indexOf(name);
+    if (at < 0 || at + 1 >= arguments.size())
+        return fallback;
+    bool ok = false;
+    const int value = arguments.at(at + 1).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+Control::Control(std::function<void(uint)> emitter, QObject* parent)
+    : QObject(parent)
+    , m_emitter(std::move(emitter))
+{
+}
+
+bool Control::publish(QDBusConnection connection)
+{
+    return connection.registerObject(QStringLiteral("/bench"), this, QDBusConnection::ExportScriptableSlots);
+}
+
+void Control::Emit(uint count)
+{
+    m_emitter(count);
+}
+
+} // namespace Bench

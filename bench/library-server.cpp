@@ -1,0 +1,167 @@
+// The benchmark server built on this library: a connection answering
+// InspectHandles and GetInterfaces, and a channel with the Messages
+// interface answering SendMessage, all through the library's adaptors.
+//   vesko-bench-library [--channels N] [--connections N]
+#include "bench-support.h"
+
+#include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
+#include <telepathy-vesko/server/abstract-channel-interface-message.h>
+#include <telepathy-vesko/server/abstract-channel.h>
+#include <telepathy-vesko/server/abstract-connection.h>
+#include <telepathy-vesko/server/register-types.h>
+
+#include <QCoreApplication>
+
+#include <TelepathyQt/Types>
+
+namespace {
+
+class BenchConnection : public Server::AbstractConnection
+{
+    Q_OBJECT
+
+public:
+    BenchConnection(const QString& name, QObject* parent)
+        : Server::AbstractConnection(QStringLiteral("benchcm"), QStringLiteral("bench"), name, parent)
+    {
+    }
+
+    void Connect() override {}
+    void Disconnect() override {}
+    uint GetStatus() override { return 0; }
+    uint selfHandle() override { return 1; }
+    int RequestHandles(uint, const QStringList&, Tp::UIntList&) override { return 411; }
+    int HoldHandles(uint, const Tp::UIntList&) override { return 0; }
+    int InspectHandles(uint Handle_Type, const Tp::UIntList& Handles, QStringList& list) override
+    {
+        if (Handle_Type != Bench::contactHandleType)
+            return Bench::invalidArgumentCode;
+        list = Bench::inspect(Handles);
+        return 0;
+    }
+    int ReleaseHandles(uint, const Tp::UIntList&) override { return 0; }
+    QStringList contactAttributeInterfaces() override { return {}; }
+    int GetContactAttributes(Tp::UIntList, const QStringList&, bool, Tp::ContactAttributesMap&) override
+    {
+        return 411;
+    }
+    int CreateChannel(const Tp::QualifiedPropertyValueMap&, QDBusObjectPath&, Tp::QualifiedPropertyValueMap&) override
+    {
+        return 411;
+    }
+    int EnsureChannel(const Tp::QualifiedPropertyValueMap&, bool&, QDBusObjectPath&,
+                      Tp::QualifiedPropertyValueMap&) override
+    {
+        return 411;
+    }
+    ChannelDetailsList channels() override { return {}; }
+    RequestableChannelClassList requestableChannelClasses() override { return {}; }
+};
+
+class BenchChannel : public Server::AbstractChannel, public Server::AbstractChannelInterfaceMessage
+{
+    Q_OBJECT
+
+public:
+    BenchChannel(const QString& name, BenchConnection* connection)
+        : Server::AbstractChannel(name, connection)
+    {
+        new Server::ChannelInterfaceMessageAdaptor(this);
+        addInterface(QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages"));
+    }
+
+    void emitReceived(uint count)
+    {
+        const MessagePartList message = receivedMessage();
+        for (uint i = 0; i < count; ++i)
+            Q_EMIT MessageReceived(message);
+    }
+
+    QString channelType() override { return QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text"); }
+    uint initiatorHandle() override { return 1; }
+    QString initiatorID() override { return Bench::identifiers().at(1); }
+    bool requested() override { return true; }
+    uint targetHandle() override { return 2; }
+    uint targetHandleType() override { return Bench::contactHandleType; }
+    QString targetID() override { return Bench::identifiers().at(2); }
+    int Close() override { return 0; }
+    QString GetChannelType() override { return channelType(); }
+    void GetHandle(uint& Target_Handle_Type, uint& Target_Handle) override
+    {
+        Target_Handle_Type = targetHandleType();
+        Target_Handle = targetHandle();
+    }
+
+    uint deliveryReportingSupport() override { return 0; }
+    uint messagePartSupportFlags() override { return 0; }
+    MessagePartListList pendingMessages() override { return {}; }
+    QStringList supportedContentTypes() override { return {QStringLiteral("text/plain")}; }
+    int GetPendingMessageContent(uint, const Tp::UIntList&, Tp::MessagePartContentMap&) override { return 0; }
+    int SendMessage(const MessagePartList& Message, uint Flags, QString& token) override
+    {
+        Q_UNUSED(Message)
+        Q_UNUSED(Flags)
+        token = Bench::messageToken();
+        return 0;
+    }
+
+Q_SIGNALS:
+    void MessageReceived(const MessagePartList& Message);
+    void MessageSent(const MessagePartList& Content, uint Flags, const QString& Message_Token);
+    void PendingMessagesRemoved(const Tp::UIntList& Message_IDs);
+
+private:
+    static MessagePartList receivedMessage()
+    {
+        MessagePart header;
+        header.insert(QStringLiteral("message-type"), QDBusVariant(0u));
+        header.insert(QStringLiteral("message-sender"), QDBusVariant(2u));
+        MessagePart body;
+        body.insert(QStringLiteral("content-type"), QDBusVariant(QStringLiteral("text/plain")));
+        body.insert(QStringLiteral("content"), QDBusVariant(QStringLiteral("hello from the bench")));
+        return {header, body};
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Bench::quitWhenStdinCloses(&app);
+    // The integrator registers Telepathy-Qt's D-Bus types, then the library's.
+    Tp::registerTypes();
+    Server::registerTypes();
+
+    const QStringList arguments = app.arguments();
+    const int channelCount = Bench::intOption(arguments, QStringLiteral("--channels"), 1);
+    const int connectionCount = Bench::intOption(arguments, QStringLiteral("--connections"), 1);
+
+    long rssBefore = Bench::residentKiB();
+    double start = Bench::monotonicSeconds();
+    BenchConnection* connection = nullptr;
+    for (int i = 0; i < connectionCount; ++i) {
+        connection = new BenchConnection(QStringLiteral("c%1").arg(i), &app);
+        connection->startService();
+    }
+    if (connectionCount > 1)
+        Bench::reportScale("connections", connectionCount, Bench::monotonicSeconds() - start, rssBefore);
+
+    rssBefore = Bench::residentKiB();
+    start = Bench::monotonicSeconds();
+    BenchChannel* channel = nullptr;
+    for (int i = 0; i < channelCount; ++i) {
+        channel = new BenchChannel(QStringLiteral("chan%1").arg(i), connection);
+        channel->startService();
+    }
+    if (channelCount > 1)
+        Bench::reportScale("channels", channelCount, Bench::monotonicSeconds() - start, rssBefore);
+
+    Bench::Control control([channel](uint count) { channel->emitReceived(count); });
+    control.publish(QDBusConnection(connection->getBusName()));
+
+    Bench::reportReady(connection->getBusName(), connection->getObjectPath(), channel->getObjectPath());
+    return app.exec();
+}
+
+#include "library-server.moc"

@@ -1,0 +1,61 @@
+// The peer: Telepathy-Qt's service classes (connection manager, protocol,
+// connection, text channel with the Messages interface) answering the same
+// calls with the same trivial work.
+//   vesko-bench-tpqt
+#include "bench-support.h"
+
+#include <QCoreApplication>
+
+#include <TelepathyQt/BaseChannel>
+#include <TelepathyQt/BaseConnection>
+#include <TelepathyQt/BaseConnectionManager>
+#include <TelepathyQt/BaseProtocol>
+#include <TelepathyQt/Constants>
+#include <TelepathyQt/DBusError>
+#include <TelepathyQt/Types>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Bench::quitWhenStdinCloses(&app);
+    Tp::registerTypes();
+
+    Tp::BaseProtocolPtr protocol = Tp::BaseProtocol::create(QStringLiteral("bench"));
+    Tp::BaseConnectionManagerPtr manager = Tp::BaseConnectionManager::create(QStringLiteral("benchcm"));
+    manager->addProtocol(protocol);
+    Tp::DBusError error;
+    if (!manager->registerObject(&error))
+        std::fprintf(stderr, "connection manager: %s\n", qPrintable(error.message()));
+
+    Tp::BaseConnectionPtr connection =
+        Tp::BaseConnection::create(QStringLiteral("benchcm"), QStringLiteral("bench"), QVariantMap());
+    connection->setInspectHandlesCallback(
+        Tp::BaseConnection::InspectHandlesCallback([](uint handleType, const Tp::UIntList& handles, Tp::DBusError* e) {
+            if (handleType != Bench::contactHandleType) {
+                e->set(QLatin1String(Bench::invalidArgumentName),
+                       QStringLiteral("QStringList InspectHandles(uint, const Tp::UIntList&, Tp::DBusError*)"));
+                return QStringList();
+            }
+            return Bench::inspect(handles);
+        }));
+    if (!connection->registerObject(&error))
+        std::fprintf(stderr, "connection: %s\n", qPrintable(error.message()));
+
+    Tp::BaseChannelPtr channel =
+        Tp::BaseChannel::create(connection.data(), TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact, 2);
+    Tp::BaseChannelTextTypePtr text = Tp::BaseChannelTextType::create(channel.data());
+    channel->plugInterface(Tp::AbstractChannelInterfacePtr::dynamicCast(text));
+    Tp::BaseChannelMessagesInterfacePtr messages = Tp::BaseChannelMessagesInterface::create(
+        text.data(), QStringList{QStringLiteral("text/plain")}, Tp::UIntList{Tp::ChannelTextMessageTypeNormal}, 0, 0);
+    messages->setSendMessageCallback(Tp::BaseChannelMessagesInterface::SendMessageCallback(
+        [](const Tp::MessagePartList&, uint, Tp::DBusError*) { return Bench::messageToken(); }));
+    channel->plugInterface(Tp::AbstractChannelInterfacePtr::dynamicCast(messages));
+    if (!channel->registerObject(&error))
+        std::fprintf(stderr, "channel: %s\n", qPrintable(error.message()));
+    connection->addChannel(channel);
+
+    Bench::reportReady(connection->busName(), connection->objectPath(), channel->objectPath());
+    return app.exec();
+}
