@@ -1,0 +1,785 @@
+#include "bus-test.h"
+
+#include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
+#include <telepathy-vesko/server/abstract-channel-interface-message.h>
+#include <telepathy-vesko/server/abstract-channel.h>
+#include <telepathy-vesko/server/register-types.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <TelepathyQt/Types>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QString messagesInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages");
+const QString sendMessageText = QStringLiteral(
+    "QString Server::ChannelInterfaceMessageAdaptor::SendMessage(const MessagePartList&, uint, const QDBusMessage&)");
+const QString contentText = QStringLiteral("Tp::MessagePartContentMap Server::ChannelInterfaceMessageAdaptor::"
+                                           "GetPendingMessageContent(uint, const Tp::UIntList&, const QDBusMessage&)");
+const QString delayText =
+    QStringLiteral("bool Server::ChannelInterfaceMessageAdaptor::delayRequest(QDBusMessage&, QDBusMessage&, int)");
+const QString sendMessage = QStringLiteral("SendMessage");
+const QString getContent = QStringLiteral("GetPendingMessageContent");
+
+// Stands in for the connection a channel lives under: all a channel takes
+// from its parent is the bus name and the object path.
+class Parent : public Server::AbstractService
+{
+    Q_OBJECT
+
+public:
+    explicit Parent(const QString& name)
+        : AbstractService(name, nullptr)
+    {
+    }
+    QString getBusName() const override { return QStringLiteral("org.freedesktop.Telepathy.Connection.msg.proto.") + getName(); }
+    QString getObjectPath() const override
+    {
+        return QStringLiteral("/org/freedesktop/Telepathy/Connection/msg/proto/") + getName();
+    }
+};
+
+// A channel of no particular type; the interfaces are added by subclasses.
+class PlainChannel : public Server::AbstractChannel
+{
+    Q_OBJECT
+
+public:
+    explicit PlainChannel(QObject* parent)
+        : AbstractChannel(QStringLiteral("channel"), parent)
+    {
+    }
+    QString channelType() override { return QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text"); }
+    uint initiatorHandle() override { return 0; }
+    QString initiatorID() override { return QString(); }
+    bool requested() override { return false; }
+    uint targetHandle() override { return 0; }
+    uint targetHandleType() override { return 0; }
+    QString targetID() override { return QString(); }
+    int Close() override { return 0; }
+    QString GetChannelType() override { return channelType(); }
+    void GetHandle(uint& Target_Handle_Type, uint& Target_Handle) override { Target_Handle_Type = Target_Handle = 0; }
+    void close() { emit Closed(); }
+};
+
+// Implements the Messages operations with switches for the tests and keeps
+// what each call brought; declares no Messages signals.
+class MessageChannelBase : public PlainChannel, public Server::AbstractChannelInterfaceMessage
+{
+    Q_OBJECT
+
+public:
+    using PlainChannel::PlainChannel;
+
+    Server::ChannelInterfaceMessageAdaptor* adaptor = nullptr;
+
+    // How SendMessage and GetPendingMessageContent behave.
+    int code = 0;
+    bool delay = false;
+    int delayCode = 432;
+    QString token = QStringLiteral("token-1");
+    Tp::MessagePartContentMap content{{1, QDBusVariant(QStringLiteral("hello"))}, {3, QDBusVariant(uint(7))}};
+    std::function<void()> during; // runs inside the operation, before it delays
+
+    // What they saw.
+    int calls = 0;
+    bool outArrivedEmpty = false;
+    QList<bool> possibleDuring;
+    MessagePartList lastMessage;
+    uint lastFlags = 0;
+    uint lastId = 0;
+    Tp::UIntList lastParts;
+    QList<QDBusMessage> replies;
+    QList<QDBusMessage> errorReplies;
+
+    // The properties.
+    uint deliveryReporting = 3;
+    uint partSupport = 7;
+    QStringList contentTypes{QStringLiteral("text/plain"), QStringLiteral("text/html")};
+    MessagePartListList pending;
+    std::function<void()> duringGetter;
+
+    uint deliveryReportingSupport() override
+    {
+        if (duringGetter)
+            duringGetter();
+        return deliveryReporting;
+    }
+    uint messagePartSupportFlags() override { return partSupport; }
+    MessagePartListList pendingMessages() override { return pending; }
+    QStringList supportedContentTypes() override { return contentTypes; }
+
+    int GetPendingMessageContent(uint Message_ID, const Tp::UIntList& Parts,
+                                 Tp::MessagePartContentMap& result) override
+    {
+        outArrivedEmpty = result.isEmpty();
+        lastId = Message_ID;
+        lastParts = Parts;
+        result = content;
+        return operate();
+    }
+
+    int SendMessage(const MessagePartList& Message, uint Flags, QString& result) override
+    {
+        outArrivedEmpty = result.isEmpty();
+        lastMessage = Message;
+        lastFlags = Flags;
+        result = token;
+        return operate();
+    }
+
+private:
+    int operate()
+    {
+        ++calls;
+        possibleDuring << adaptor->isPossibleToDelay();
+        if (during)
+            during();
+        if (delay) {
+            QDBusMessage reply;
+            QDBusMessage errorReply;
+            if (adaptor->delayRequest(reply, errorReply, delayCode)) {
+                replies << reply;
+                errorReplies << errorReply;
+            }
+        }
+        return code;
+    }
+};
+
+class MessageChannel : public MessageChannelBase
+{
+    Q_OBJECT
+
+public:
+    explicit MessageChannel(QObject* parent)
+        : MessageChannelBase(parent)
+    {
+        adaptor = new Server::ChannelInterfaceMessageAdaptor(this);
+        addInterface(messagesInterface);
+    }
+    void emitAll(const MessagePartList& message, uint flags, const QString& token, const Tp::UIntList& ids)
+    {
+        emit MessageReceived(message);
+        emit MessageSent(message, flags, token);
+        emit PendingMessagesRemoved(ids);
+    }
+
+Q_SIGNALS:
+    void MessageReceived(const MessagePartList& Message);
+    void MessageSent(const MessagePartList& Content, uint Flags, const QString& Message_Token);
+    void PendingMessagesRemoved(const Tp::UIntList& Message_IDs);
+};
+
+// The same signals, written with other names for the types.
+class MisspeltChannel : public MessageChannelBase
+{
+    Q_OBJECT
+
+public:
+    explicit MisspeltChannel(QObject* parent)
+        : MessageChannelBase(parent)
+    {
+        adaptor = new Server::ChannelInterfaceMessageAdaptor(this);
+    }
+    void emitAll(const MessagePartList& message, uint flags, const QString& token, const Tp::UIntList& ids)
+    {
+        emit MessageReceived(message);
+        emit MessageSent(message, flags, token);
+        emit PendingMessagesRemoved(ids);
+    }
+
+Q_SIGNALS:
+    void MessageReceived(const QList<MessagePart>& Message);
+    void MessageSent(const QList<MessagePart>& Content, uint Flags, const QString& Message_Token);
+    void PendingMessagesRemoved(const QList<uint>& Message_IDs);
+};
+
+// A channel published under its own parent, so every test has a fresh name.
+template <typename Channel>
+struct Published
+{
+    explicit Published(const QString& name)
+        : parent(name)
+        , channel(new Channel(&parent))
+    {
+        channel->startService();
+    }
+    QString busName() const { return channel->getBusName(); }
+    QString path() const { return channel->getObjectPath(); }
+    QDBusMessage methodCall(const QString& member) const
+    {
+        return QDBusMessage::createMethodCall(busName(), path(), messagesInterface, member);
+    }
+    Parent parent;
+    Channel* channel;
+};
+
+MessagePart part(const QString& key, const QVariant& value)
+{
+    MessagePart p;
+    p.insert(key, QDBusVariant(value));
+    return p;
+}
+
+const MessagePartList outgoing{part(QStringLiteral("message-type"), uint(0)),
+                               part(QStringLiteral("content"), QStringLiteral("hi there"))};
+const Tp::UIntList wantedParts{1, 3};
+
+// The call of @p member with the arguments the tests send.
+template <typename Channel>
+QDBusMessage callOf(const Published<Channel>& published, const QString& member)
+{
+    QDBusMessage message = published.methodCall(member);
+    if (member == sendMessage)
+        message << QVariant::fromValue(outgoing) << uint(5);
+    else
+        message << uint(42) << QVariant::fromValue(wantedParts);
+    return message;
+}
+
+// The result of a reply to either call, written out so that rows can compare it.
+QString resultOf(const QDBusMessage& reply, const QString& member)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return QStringLiteral("error ") + reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+    if (reply.arguments().isEmpty())
+        return QStringLiteral("empty");
+    if (member == sendMessage)
+        return reply.signature() + QLatin1Char(' ') + reply.arguments().constFirst().toString();
+    const auto map = qdbus_cast<Tp::MessagePartContentMap>(reply.arguments().constFirst());
+    QStringList entries;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        entries << QStringLiteral("%1=%2").arg(it.key()).arg(it.value().variant().toString());
+    return reply.signature() + QLatin1Char(' ') + entries.join(QLatin1Char(','));
+}
+
+const QString tokenResult = QStringLiteral("s token-1");
+const QString contentResult = QStringLiteral("a{uv} 1=hello,3=7");
+
+// Every reply and error the bus carries to client(), seen by a bus monitor:
+// the D-Bus module hands a caller only the first reply to a call, so a
+// second one would show only here. Entries are "return" followed by the
+// first line of the printed arguments, if any, or "error <name>".
+class ReplyMonitor
+{
+public:
+    ReplyMonitor()
+    {
+        const QString to = BusTest::clientName();
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("dbus-monitor"),
+                        {QStringLiteral("--session"), QStringLiteral("--monitor"),
+                         QStringLiteral("type='method_return',destination='%1'").arg(to),
+                         QStringLiteral("type='error',destination='%1'").arg(to)});
+        // A monitor loses its unique name once its rules are in place.
+        m_ready = BusTest::waitFor([this] { return read().contains("member=NameLost"); });
+    }
+    ~ReplyMonitor()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool isReady() const { return m_ready; }
+    QStringList replies()
+    {
+        QStringList result;
+        bool firstArgument = false;
+        for (const QByteArray& line : read().split('\n')) {
+            if (line.startsWith("method return ")) {
+                result << QStringLiteral("return");
+                firstArgument = true;
+            } else if (line.startsWith("error ")) {
+                result << QStringLiteral("error ") + QString::fromUtf8(field(line, "error_name="));
+                firstArgument = false;
+            } else if (firstArgument && line.startsWith("   ")) {
+                result.last() += QLatin1Char(' ') + QString::fromUtf8(line.trimmed());
+                firstArgument = false;
+            } else {
+                firstArgument = false;
+            }
+        }
+        return result;
+    }
+    // The replies up to the answer of controlCall(), which the tests make
+    // after the calls under test: once it is here, everything before it is.
+    QStringList untilControl()
+    {
+        BusTest::waitFor([this] { return replies().contains(controlEntry); });
+        return replies();
+    }
+    static const QString controlEntry;
+
+private:
+    static QByteArray field(const QByteArray& line, const QByteArray& name)
+    {
+        const int start = line.indexOf(name) + name.size();
+        const int end = line.indexOf(' ', start);
+        return line.mid(start, end < 0 ? -1 : end - start);
+    }
+    QByteArray read()
+    {
+        m_output += m_process.readAll();
+        return m_output;
+    }
+    QProcess m_process;
+    QByteArray m_output;
+    bool m_ready = false;
+};
+
+const QString ReplyMonitor::controlEntry = QStringLiteral("return string \"control\"");
+
+QString errorEntry(const QString& name)
+{
+    return QStringLiteral("error ") + name;
+}
+
+// A plain SendMessage answered at once with the token "control".
+template <typename Channel>
+bool controlCall(Published<Channel>& published)
+{
+    Channel& channel = *published.channel;
+    const bool delay = channel.delay;
+    const int code = channel.code;
+    const QString token = channel.token;
+    channel.delay = false;
+    channel.code = 0;
+    channel.token = QStringLiteral("control");
+    const QDBusMessage reply = BusTest::call(callOf(published, sendMessage));
+    channel.delay = delay;
+    channel.code = code;
+    channel.token = token;
+    return resultOf(reply, sendMessage) == QLatin1String("s control");
+}
+
+int childMain(const QString& mode)
+{
+    Tp::registerTypes();
+    Server::registerTypes();
+    Parent parent(QStringLiteral("child"));
+    PlainChannel* channel = new PlainChannel(&parent);
+    new Server::ChannelInterfaceMessageAdaptor(channel);
+    channel->startService();
+    std::printf("published\n");
+    std::fflush(stdout);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(channel->getBusName(), channel->getObjectPath(), messagesInterface, mode);
+    if (mode == sendMessage)
+        message << QVariant::fromValue(outgoing) << uint(0);
+    const QDBusMessage reply = mode == sendMessage ? BusTest::call(message)
+        : BusTest::getProperty(channel->getBusName(), channel->getObjectPath(), messagesInterface, mode);
+    std::printf("answered: %s\n", qPrintable(reply.errorName()));
+    return 0;
+}
+
+} // namespace
+
+class TestChannelInterfaceMessageAdaptor : public BusTest
+{
+    Q_OBJECT
+
+private:
+    int m_serial = 0;
+    QString nextName() { return QStringLiteral("c%1").arg(++m_serial); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Tp::registerTypes();
+        Server::registerTypes();
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("seen"); // the reply as the monitor sees it
+        const auto error = [](const QString& name, const QString& text) {
+            return QStringLiteral("error %1: %2").arg(name, text);
+        };
+        const QString invalidArgument = QStringLiteral("org.freedesktop.Telepathy.Error.InvalidArgument");
+        const QString failed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
+        const QString doesNotExist = QStringLiteral("org.freedesktop.Telepathy.Error.DoesNotExist");
+        QTest::newRow("SendMessage 0") << sendMessage << 0 << tokenResult << "return string \"token-1\"";
+        QTest::newRow("SendMessage 428") << sendMessage << 428 << error(invalidArgument, sendMessageText)
+                                         << errorEntry(invalidArgument);
+        QTest::newRow("SendMessage 1") << sendMessage << 1 << error(failed, sendMessageText) << errorEntry(failed);
+        QTest::newRow("GetPendingMessageContent 0") << getContent << 0 << contentResult << "return array [";
+        QTest::newRow("GetPendingMessageContent 410") << getContent << 410 << error(doesNotExist, contentText)
+                                                      << errorEntry(doesNotExist);
+    }
+
+    void answers()
+    {
+        QFETCH(QString, member);
+        QFETCH(int, code);
+        QFETCH(QString, result);
+        QFETCH(QString, seen);
+        Published<MessageChannel> published(nextName());
+        MessageChannel& channel = *published.channel;
+        channel.code = code;
+
+        ReplyMonitor monitor;
+        QVERIFY(monitor.isReady());
+        QCOMPARE(resultOf(call(callOf(published, member)), member), result);
+        QVERIFY(controlCall(published));
+        QCOMPARE(monitor.untilControl(), (QStringList{seen, ReplyMonitor::controlEntry}));
+
+        QVERIFY(channel.outArrivedEmpty);
+        if (member == sendMessage) {
+            QCOMPARE(channel.lastMessage, outgoing);
+            QCOMPARE(channel.lastFlags, 5u);
+        } else {
+            QCOMPARE(channel.lastId, 42u);
+            QCOMPARE(channel.lastParts, wantedParts);
+        }
+    }
+
+    void delayedReply_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("answer"); // what the channel sends later
+        QTest::addColumn<int>("delayCode");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("seen"); // the reply as the monitor sees it
+        const QString cancelled = QStringLiteral("org.freedesktop.Telepathy.Error.Cancelled");
+        const QString invalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+        const QString networkError = QStringLiteral("org.freedesktop.Telepathy.Error.NetworkError");
+        const auto error = [](const QString& name) { return QStringLiteral("error %1: ").arg(name) + delayText; };
+        QTest::newRow("SendMessage result")
+            << sendMessage << "result" << 432 << "s late-token" << "return string \"late-token\"";
+        QTest::newRow("SendMessage empty") << sendMessage << "empty" << 432 << "empty" << "return";
+        QTest::newRow("SendMessage error 432")
+            << sendMessage << "error" << 432 << error(cancelled) << errorEntry(cancelled);
+        QTest::newRow("SendMessage error 15")
+            << sendMessage << "error" << 15 << error(invalidArgs) << errorEntry(invalidArgs);
+        QTest::newRow("GetPendingMessageContent result")
+            << getContent << "result" << 432 << contentResult << "return array [";
+        QTest::newRow("GetPendingMessageContent empty") << getContent << "empty" << 432 << "empty" << "return";
+        QTest::newRow("GetPendingMessageContent error 404")
+            << getContent << "error" << 404 << error(networkError) << errorEntry(networkError);
+    }
+
+    void delayedReply()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, answer);
+        QFETCH(int, delayCode);
+        QFETCH(QString, result);
+        QFETCH(QString, seen);
+        Published<MessageChannel> published(nextName());
+        MessageChannel& channel = *published.channel;
+        channel.delay = true;
+        channel.delayCode = delayCode;
+
+        ReplyMonitor monitor;
+        QVERIFY(monitor.isReady());
+        QDBusPendingCall pending = client().asyncCall(callOf(published, member));
+        QVERIFY(waitFor([&] { return channel.calls == 1; }));
+        QCOMPARE(channel.possibleDuring, QList<bool>{true});
+        QCOMPARE(channel.replies.size(), 1);
+        spin(300);
+        QVERIFY(!pending.isFinished());
+
+        QDBusMessage& reply = channel.replies.first();
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(reply.arguments().isEmpty());
+        QCOMPARE(channel.errorReplies.first().type(), QDBusMessage::ErrorMessage);
+        if (answer == QLatin1String("result")) {
+            QList<QVariant> arguments{member == sendMessage ? QVariant(QStringLiteral("late-token"))
+                                                            : QVariant::fromValue(channel.content)};
+            channel.adaptor->sendReply(reply, arguments);
+            QCOMPARE(reply.arguments().size(), 1);
+        } else if (answer == QLatin1String("empty")) {
+            channel.adaptor->sendReply(reply);
+        } else {
+            channel.adaptor->sendReply(channel.errorReplies.first());
+        }
+        QVERIFY(waitFor([&] { return pending.isFinished(); }));
+        QCOMPARE(resultOf(pending.reply(), member), result);
+
+        QVERIFY(controlCall(published));
+        QCOMPARE(monitor.untilControl(), (QStringList{seen, ReplyMonitor::controlEntry}));
+    }
+
+    // A delayed call whose operation still fails is answered by the
+    // forwarding at once, with the method's own text.
+    void delayedButFailed_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("SendMessage") << sendMessage << sendMessageText;
+        QTest::newRow("GetPendingMessageContent") << getContent << contentText;
+    }
+
+    void delayedButFailed()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, text);
+        Published<MessageChannel> published(nextName());
+        MessageChannel& channel = *published.channel;
+        channel.delay = true;
+        channel.code = 433;
+        channel.delayCode = 432;
+
+        ReplyMonitor monitor;
+        QVERIFY(monitor.isReady());
+        const QDBusMessage reply = call(callOf(published, member));
+        QCOMPARE(channel.replies.size(), 1);
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.Telepathy.Error.ResourceUnavailable"));
+        QCOMPARE(reply.errorMessage(), text);
+        QVERIFY(controlCall(published));
+        QCOMPARE(monitor.untilControl(),
+                 (QStringList{errorEntry(QStringLiteral("org.freedesktop.Telepathy.Error.ResourceUnavailable")),
+                              ReplyMonitor::controlEntry}));
+    }
+
+    void noDelayOutsideTheCalls_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("property getter") << "getter";
+        QTest::newRow("timer") << "timer";
+        QTest::newRow("after a call") << "after";
+    }
+
+    void noDelayOutsideTheCalls()
+    {
+        QFETCH(QString, where);
+        Published<MessageChannel> published(nextName());
+        MessageChannel& channel = *published.channel;
+
+        bool probed = false;
+        bool possible = true;
+        bool delayed = true;
+        QDBusMessage reply = QDBusMessage::createSignal(QStringLiteral("/untouched"), QStringLiteral("a.b"),
+                                                        QStringLiteral("Reply"));
+        QDBusMessage errorReply = QDBusMessage::createError(QStringLiteral("a.b.Untouched"), QStringLiteral("kept"));
+        const auto probe = [&] {
+            probed = true;
+            possible = channel.adaptor->isPossibleToDelay();
+            delayed = channel.adaptor->delayRequest(reply, errorReply, 432);
+        };
+
+        if (where == QLatin1String("getter")) {
+            channel.duringGetter = probe;
+            const QDBusMessage answer = getProperty(published.busName(), published.path(), messagesInterface,
+                                                    QStringLiteral("DeliveryReportingSupport"));
+            QCOMPARE(answer.arguments().value(0).value<QDBusVariant>().variant(), QVariant(channel.deliveryReporting));
+        } else if (where == QLatin1String("timer")) {
+            QTimer::singleShot(0, probe);
+            QVERIFY(waitFor([&] { return probed; }));
+        } else {
+            QCOMPARE(resultOf(call(callOf(published, sendMessage)), sendMessage), tokenResult);
+            QCOMPARE(channel.possibleDuring, QList<bool>{true});
+            probe();
+        }
+        QVERIFY(probed);
+        QVERIFY(!possible);
+        QVERIFY(!delayed);
+        QCOMPARE(reply.type(), QDBusMessage::SignalMessage);
+        QCOMPARE(reply.path(), QStringLiteral("/untouched"));
+        QCOMPARE(errorReply.errorName(), QStringLiteral("a.b.Untouched"));
+        QCOMPARE(errorReply.errorMessage(), QStringLiteral("kept"));
+    }
+
+    // The operation of the first call runs a nested event loop that receives
+    // a second call; once that one has ended the first can no longer delay.
+    void nestedEventLoop()
+    {
+        Published<MessageChannel> published(nextName());
+        MessageChannel& channel = *published.channel;
+        channel.delay = true;
+        bool possibleAfterInner = true;
+        bool outerDelayed = true;
+        channel.during = [&] {
+            if (channel.calls != 1)
+                return;
+            channel.token = QStringLiteral("inner-token");
+            channel.delay = false;
+            QEventLoop loop;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (channel.calls == 2)
+                    loop.quit();
+            });
+            poll.start(5);
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+            possibleAfterInner = channel.adaptor->isPossibleToDelay();
+            QDBusMessage reply;
+            QDBusMessage errorReply;
+            outerDelayed = channel.adaptor->delayRequest(reply, errorReply, 432);
+            channel.delay = false;
+        };
+
+        QDBusPendingCall outer = client().asyncCall(callOf(published, sendMessage));
+        QDBusPendingCall inner = client().asyncCall(callOf(published, sendMessage));
+        QVERIFY(waitFor([&] { return outer.isFinished() && inner.isFinished(); }));
+        QCOMPARE(channel.calls, 2);
+        QCOMPARE(channel.possibleDuring, (QList<bool>{true, true}));
+        QVERIFY(!possibleAfterInner);
+        QVERIFY(!outerDelayed);
+        QVERIFY(channel.replies.isEmpty());
+        // Without a delay the outer call is answered with what its operation set.
+        QCOMPARE(resultOf(outer.reply(), sendMessage), tokenResult);
+        QCOMPARE(resultOf(inner.reply(), sendMessage), QStringLiteral("s inner-token"));
+    }
+
+    void callerLeftBeforeDelayedReply()
+    {
+        Published<MessageChannel> published(nextName());
+        MessageChannel& channel = *published.channel;
+        channel.delay = true;
+
+        // The caller's connection and its pending call go out of scope, so
+        // that disconnecting really closes the connection.
+        const QString leavingConnection = QStringLiteral("msg-leaving-caller");
+        QString leavingName;
+        {
+            QDBusConnection leaving = QDBusConnection::connectToBus(QDBusConnection::SessionBus, leavingConnection);
+            leavingName = leaving.baseService();
+            leaving.asyncCall(callOf(published, sendMessage));
+            QVERIFY(waitFor([&] { return channel.calls == 1; }));
+        }
+        QDBusPendingCall kept = client().asyncCall(callOf(published, getContent));
+        QVERIFY(waitFor([&] { return channel.calls == 2; }));
+        QCOMPARE(channel.replies.size(), 2);
+
+        QDBusConnection::disconnectFromBus(leavingConnection);
+        QVERIFY(waitFor([&] { return !hasOwner(leavingName); }));
+
+        ReplyMonitor monitor;
+        QVERIFY(monitor.isReady());
+        QList<QVariant> late{QStringLiteral("late-token")};
+        channel.adaptor->sendReply(channel.replies[0], late);
+        QList<QVariant> content{QVariant::fromValue(channel.content)};
+        channel.adaptor->sendReply(channel.replies[1], content);
+        QVERIFY(waitFor([&] { return kept.isFinished(); }));
+        QCOMPARE(resultOf(kept.reply(), getContent), contentResult);
+
+        QVERIFY(controlCall(published));
+        QCOMPARE(monitor.untilControl(), (QStringList{QStringLiteral("return array ["), ReplyMonitor::controlEntry}));
+    }
+
+    void properties()
+    {
+        Published<MessageChannel> published(nextName());
+        MessageChannel& channel = *published.channel;
+        channel.pending = {{part(QStringLiteral("pending-message-id"), uint(1))},
+                           {part(QStringLiteral("pending-message-id"), uint(2))}};
+
+        const auto getValue = [&](const QString& name) {
+            return getProperty(published.busName(), published.path(), messagesInterface, name)
+                .arguments()
+                .value(0)
+                .value<QDBusVariant>()
+                .variant();
+        };
+        QCOMPARE(getValue(QStringLiteral("DeliveryReportingSupport")), QVariant(3u));
+        QCOMPARE(getValue(QStringLiteral("MessagePartSupportFlags")), QVariant(7u));
+        QCOMPARE(getValue(QStringLiteral("SupportedContentTypes")).toStringList(), channel.contentTypes);
+        const QDBusArgument pending = getValue(QStringLiteral("PendingMessages")).value<QDBusArgument>();
+        QCOMPARE(pending.currentSignature(), QStringLiteral("aaa{sv}"));
+        QCOMPARE(qdbus_cast<MessagePartListList>(pending), channel.pending);
+
+        const QDBusMessage all = getAllProperties(published.busName(), published.path(), messagesInterface);
+        const QVariantMap map = qdbus_cast<QVariantMap>(all.arguments().value(0));
+        QCOMPARE(map.keys(), (QStringList{QStringLiteral("DeliveryReportingSupport"),
+                                          QStringLiteral("MessagePartSupportFlags"), QStringLiteral("PendingMessages"),
+                                          QStringLiteral("SupportedContentTypes")}));
+        QCOMPARE(map.value(QStringLiteral("DeliveryReportingSupport")), QVariant(3u));
+        QCOMPARE(map.value(QStringLiteral("MessagePartSupportFlags")), QVariant(7u));
+        QCOMPARE(map.value(QStringLiteral("SupportedContentTypes")).toStringList(), channel.contentTypes);
+        const QDBusArgument allPending = map.value(QStringLiteral("PendingMessages")).value<QDBusArgument>();
+        QCOMPARE(allPending.currentSignature(), QStringLiteral("aaa{sv}"));
+        QCOMPARE(qdbus_cast<MessagePartListList>(allPending), channel.pending);
+    }
+
+    void signalRelay_data()
+    {
+        QTest::addColumn<bool>("spelledAsTheAdaptor");
+        QTest::newRow("MessagePartList, Tp::UIntList") << true;
+        QTest::newRow("QList<MessagePart>, QList<uint>") << false;
+    }
+
+    void signalRelay()
+    {
+        QFETCH(bool, spelledAsTheAdaptor);
+        const QString name = nextName();
+        Published<MessageChannel> good(name + QStringLiteral("good"));
+        Published<MisspeltChannel> misspelt(name + QStringLiteral("misspelt"));
+        const QString path = spelledAsTheAdaptor ? good.path() : misspelt.path();
+
+        BusSignalSpy received(path, messagesInterface, QStringLiteral("MessageReceived"));
+        BusSignalSpy sent(path, messagesInterface, QStringLiteral("MessageSent"));
+        BusSignalSpy removed(path, messagesInterface, QStringLiteral("PendingMessagesRemoved"));
+        BusSignalSpy closed(path, QStringLiteral("org.freedesktop.Telepathy.Channel"), QStringLiteral("Closed"));
+        QVERIFY(received.isValid() && sent.isValid() && removed.isValid() && closed.isValid());
+
+        const Tp::UIntList ids{4, 9};
+        if (spelledAsTheAdaptor) {
+            good.channel->emitAll(outgoing, 2, QStringLiteral("sent-token"), ids);
+            good.channel->close();
+        } else {
+            misspelt.channel->emitAll(outgoing, 2, QStringLiteral("sent-token"), ids);
+            misspelt.channel->close();
+        }
+        // Closed comes last from the same connection: once it is here, the
+        // others would be too.
+        QVERIFY(closed.wait());
+        if (!spelledAsTheAdaptor) {
+            QVERIFY(received.messages.isEmpty());
+            QVERIFY(sent.messages.isEmpty());
+            QVERIFY(removed.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(received.messages.size(), 1);
+        QCOMPARE(sent.messages.size(), 1);
+        QCOMPARE(removed.messages.size(), 1);
+        QCOMPARE(received.messages[0].signature(), QStringLiteral("aa{sv}"));
+        QCOMPARE(qdbus_cast<MessagePartList>(received.messages[0].arguments().value(0)), outgoing);
+        const QList<QVariant> sentArguments = sent.messages[0].arguments();
+        QCOMPARE(sent.messages[0].signature(), QStringLiteral("aa{sv}us"));
+        QCOMPARE(qdbus_cast<MessagePartList>(sentArguments.value(0)), outgoing);
+        QCOMPARE(sentArguments.value(1), QVariant(2u));
+        QCOMPARE(sentArguments.value(2), QVariant(QStringLiteral("sent-token")));
+        QCOMPARE(removed.messages[0].signature(), QStringLiteral("au"));
+        QCOMPARE(qdbus_cast<Tp::UIntList>(removed.messages[0].arguments().value(0)), ids);
+    }
+
+    void missingInterfaceEndsTheProcess_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::newRow("SendMessage") << sendMessage;
+        QTest::newRow("property read") << QStringLiteral("PendingMessages");
+    }
+
+    void missingInterfaceEndsTheProcess()
+    {
+        QFETCH(QString, member);
+        const ChildResult child = runChild(member);
+        QVERIFY(child.finished);
+        QVERIFY2(child.output.contains("published\n"), child.output.constData());
+        QVERIFY2(child.output.contains("Error in Server::AbstractChannelInterfaceMessage* "
+                                       "Server::ChannelInterfaceMessageAdaptor::getInterfaceOrFail() const: "
+                                       "unable to get AbstractChannelInterfaceMessage"),
+                 child.output.constData());
+        QVERIFY(!child.output.contains("answered"));
+        QVERIFY(child.crashed || child.exitCode != 0);
+    }
+};
+
+VESKO_TEST_MAIN_WITH_CHILD(TestChannelInterfaceMessageAdaptor, childMain)
+
+#include "tst-channel-interface-message-adaptor.moc"
