@@ -1,0 +1,70 @@
+#include "echo-manager.h"
+
+#include "echo-connection.h"
+
+#include <TelepathyQt/Constants>
+
+namespace {
+
+enum : int {
+    NotImplemented = 411,
+    InvalidArgument = 428,
+    NotAvailable = 429,
+};
+
+const QString protocolName = QStringLiteral("echo");
+const QString accountParameter = QStringLiteral("account");
+
+} // namespace
+
+EchoManager::EchoManager(QObject* parent)
+    : AbstractConnectionManager(QStringLiteral("vesko_echo"), protocolName, parent)
+{
+}
+
+EchoManager::~EchoManager() = default;
+
+QStringList EchoManager::ListProtocols()
+{
+    return {protocolName};
+}
+
+int EchoManager::GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList)
+{
+    if (protocol != protocolName)
+        return NotImplemented;
+    parametersList << Tp::ParamSpec{accountParameter, Tp::ConnMgrParamFlagRequired, QStringLiteral("s"),
+                                    QDBusVariant(QString())};
+    return 0;
+}
+
+int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& parameters, QString& busName,
+                                   QDBusObjectPath& objectPath)
+{
+    if (protocol != protocolName)
+        return NotImplemented;
+    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
+        if (it.key() != accountParameter)
+            return InvalidArgument; // a parameter the protocol does not have
+    }
+    const QVariant account = parameters.value(accountParameter);
+    if (account.userType() != QMetaType::QString || account.toString().trimmed().isEmpty())
+        return InvalidArgument;
+
+    auto* connection = new EchoConnection(account.toString(), this);
+    if (m_connections.contains(connection->getName())) {
+        delete connection;
+        return NotAvailable; // this account is connected already
+    }
+    m_connections.insert(connection->getName(), connection);
+    connect(connection, &EchoConnection::finished, this, [this, connection]() {
+        m_connections.remove(connection->getName());
+        connection->deleteLater();
+    });
+    connection->startService();
+
+    busName = connection->getBusName();
+    objectPath = QDBusObjectPath(connection->getObjectPath());
+    emit NewConnection(busName, objectPath, protocol);
+    return 0;
+}

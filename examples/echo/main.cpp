@@ -1,0 +1,36 @@
+// vesko-echo: a Telepathy connection manager for the "echo" protocol, on
+// which every contact sends each message straight back. It shows how a
+// connection manager is written with libtelepathy-vesko.
+
+#include "echo-manager.h"
+
+#include <telepathy-vesko/server/register-types.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <TelepathyQt/Types>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("vesko-echo"));
+
+    // The D-Bus encodings of the Telepathy-Qt types, then the library's own.
+    Tp::registerTypes();
+    Server::registerTypes();
+
+    EchoManager manager;
+    manager.startService();
+
+    // Started by hand or activated by the bus, only one copy may run.
+    QDBusConnection bus(manager.getBusName());
+    if (!bus.isConnected() || bus.interface()->serviceOwner(manager.getBusName()).value() != bus.baseService()) {
+        std::fprintf(stderr, "vesko-echo: cannot own %s on the session bus\n", qPrintable(manager.getBusName()));
+        return 1;
+    }
+    return app.exec();
+}
