@@ -4,8 +4,27 @@
 #include "logging-p.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
 
 namespace Server {
+
+namespace {
+
+// Why the bus refused @p busName. A name owned elsewhere is no error to the
+// bus (the claim does not queue, it answers that the name exists), so the
+// owner is asked for; otherwise the bus's error says why.
+QString claimFailure(const QDBusConnection& connection, const QString& busName)
+{
+    const QDBusError error = connection.lastError();
+    const QDBusReply<QString> owner = connection.interface()->serviceOwner(busName);
+    if (owner.isValid() && owner.value() != connection.baseService())
+        return QStringLiteral("it is already owned by the connection ") + owner.value();
+    if (error.isValid())
+        return error.name() + QStringLiteral(": ") + error.message();
+    return QStringLiteral("the bus refused it");
+}
+
+} // namespace
 
 AbstractService::AbstractService(const QString& name, QObject* parent)
     : QObject(parent)
@@ -36,12 +55,14 @@ void AbstractService::startService()
     // The object goes on the bus before the name is claimed: a client that
     // waits for the name (or activated the service) may call at once.
     if (!m_busConnection.registerObject(path, this, QDBusConnection::ExportAdaptors)) {
-        qCWarning(lcVesko).noquote() << "Cannot register object path" << path << "for" << busName
-                                     << "- the path is invalid or already in use";
+        const bool taken = m_busConnection.objectRegisteredAt(path) != nullptr;
+        qCWarning(lcVesko).noquote() << "Cannot register object path" << path << "for" << busName << "-"
+                                     << (taken ? "another object is already registered there"
+                                               : "it is not a valid object path");
     }
     if (!m_busConnection.registerService(busName)) {
         qCWarning(lcVesko).noquote() << "Cannot claim bus name" << busName << "-"
-                                     << m_busConnection.lastError().message();
+                                     << claimFailure(m_busConnection, busName);
     }
 }
 
@@ -71,6 +92,10 @@ void AbstractService::addInterface(const QString& name)
 
 void AbstractService::sendReply(QDBusMessage& reply)
 {
+    // checkForError() logs its own error replies; these are the later ones.
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qCDebug(lcVesko).noquote() << "Error reply" << reply.errorName() << "from" << getObjectPath() << "-"
+                                   << reply.errorMessage();
     m_busConnection.send(reply);
 }
 
@@ -89,8 +114,7 @@ bool AbstractService::checkForError(int code, const QDBusMessage& message, const
     message.setDelayedReply(true);
     if (message.type() == QDBusMessage::MethodCallMessage && !message.isReplyRequired())
         return true;
-    QDBusMessage reply = message.createErrorReply(name, text);
-    sendReply(reply);
+    m_busConnection.send(message.createErrorReply(name, text));
     return true;
 }
 

@@ -1,0 +1,176 @@
+#include "bus-test.h"
+#include "log-collector.h"
+
+#include <telepathy-vesko/server/abstract-connection-manager.h>
+#include <telepathy-vesko/server/register-types.h>
+
+#include <algorithm>
+
+#include <TelepathyQt/Types>
+
+namespace {
+
+const QString cmInterface = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager");
+const QString cmPrefix = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.");
+const char forwardChild[] = "forward";
+
+class Manager : public Server::AbstractConnectionManager
+{
+    Q_OBJECT
+
+public:
+    explicit Manager(const QString& name)
+        : AbstractConnectionManager(name, QStringLiteral("proto"), nullptr)
+    {
+    }
+
+    int code = 0;
+
+    int GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList) override
+    {
+        Q_UNUSED(protocol)
+        Q_UNUSED(parametersList)
+        return code;
+    }
+
+    QStringList ListProtocols() override { return {QStringLiteral("proto")}; }
+
+    int RequestConnection(const QString& protocol, const QVariantMap& parameters, QString& busName,
+                          QDBusObjectPath& objectPath) override
+    {
+        Q_UNUSED(protocol)
+        Q_UNUSED(parameters)
+        Q_UNUSED(busName)
+        Q_UNUSED(objectPath)
+        return code;
+    }
+};
+
+QObject* objectAt(const Manager& manager)
+{
+    return QDBusConnection(manager.getBusName()).objectRegisteredAt(manager.getObjectPath());
+}
+
+// Publishes a manager and calls it twice, once successfully and once with
+// an error reply, with the logging rules the parent gave it.
+int childMain(const QString& mode)
+{
+    if (mode != QLatin1String(forwardChild))
+        return 2;
+    Tp::registerTypes();
+    Server::registerTypes();
+    Manager manager(QStringLiteral("child"));
+    manager.startService();
+    BusTest::call(manager.getBusName(), manager.getObjectPath(), cmInterface, QStringLiteral("GetParameters"),
+                  {QStringLiteral("proto")});
+    manager.code = 411;
+    const QDBusMessage reply = BusTest::call(manager.getBusName(), manager.getObjectPath(), cmInterface,
+                                             QStringLiteral("GetParameters"), {QStringLiteral("proto")});
+    return reply.type() == QDBusMessage::ErrorMessage ? 0 : 3;
+}
+
+} // namespace
+
+class TestDiagnostics : public BusTest
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Tp::registerTypes();
+        Server::registerTypes();
+    }
+
+    // The name stays with its owner and the object stays registered: the
+    // warning is the only difference an unclaimable name makes.
+    void warnsWhenTheNameIsOwnedElsewhere()
+    {
+        const QString busName = cmPrefix + QStringLiteral("taken");
+        QVERIFY(client().registerService(busName));
+        LogCollector log;
+        Manager manager(QStringLiteral("taken"));
+        manager.startService();
+
+        const QStringList warnings = log.messages(QtWarningMsg);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(busName), qPrintable(warnings.first()));
+        QVERIFY2(warnings.first().contains(client().baseService()), qPrintable(warnings.first()));
+        QCOMPARE(ownerOf(busName), client().baseService());
+        QCOMPARE(objectAt(manager), &manager);
+        QVERIFY(client().unregisterService(busName));
+    }
+
+    void warnsWhenThePathIsTaken()
+    {
+        Manager first(QStringLiteral("twice"));
+        first.startService();
+        LogCollector log;
+        Manager second(QStringLiteral("twice"));
+        second.startService();
+
+        const QStringList warnings = log.messages(QtWarningMsg);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(second.getObjectPath()), qPrintable(warnings.first()));
+        QVERIFY2(warnings.first().contains(QLatin1String("already")), qPrintable(warnings.first()));
+        QCOMPARE(objectAt(first), &first);
+        QCOMPARE(call(first.getBusName(), first.getObjectPath(), cmInterface, QStringLiteral("ListProtocols"))
+                     .arguments().value(0).toStringList(),
+                 QStringList{QStringLiteral("proto")});
+    }
+
+    // A name with a space is neither a valid object path nor a bus name:
+    // both warnings come, each with its reason.
+    void warnsAboutInvalidNames()
+    {
+        LogCollector log;
+        Manager manager(QStringLiteral("bad name"));
+        manager.startService();
+
+        const QStringList warnings = log.messages(QtWarningMsg);
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY2(warnings.at(0).contains(manager.getObjectPath()), qPrintable(warnings.at(0)));
+        QVERIFY2(warnings.at(0).contains(QLatin1String("not a valid object path")), qPrintable(warnings.at(0)));
+        QVERIFY2(warnings.at(1).contains(manager.getBusName()), qPrintable(warnings.at(1)));
+        QVERIFY(!hasOwner(manager.getBusName()));
+    }
+
+    void debugMessagesFollowTheLoggingRules_data()
+    {
+        QTest::addColumn<QByteArray>("rules");
+        QTest::addColumn<bool>("debug");
+        QTest::newRow("default") << QByteArray() << false;
+        QTest::newRow("debug enabled") << QByteArray("telepathy.vesko.debug=true") << true;
+    }
+
+    void debugMessagesFollowTheLoggingRules()
+    {
+        QFETCH(QByteArray, rules);
+        QFETCH(bool, debug);
+        if (rules.isEmpty())
+            qunsetenv("QT_LOGGING_RULES");
+        else
+            qputenv("QT_LOGGING_RULES", rules);
+        const ChildResult child = runChild(QLatin1String(forwardChild));
+        qunsetenv("QT_LOGGING_RULES");
+        QVERIFY(child.finished);
+        QCOMPARE(child.exitCode, 0);
+
+        const QString output = QString::fromLocal8Bit(child.output);
+        const QString path = QStringLiteral("/org/freedesktop/Telepathy/ConnectionManager/child");
+        const QStringList lines = output.split(QLatin1Char('\n'));
+        const auto has = [&lines](const QStringList& parts) {
+            return std::any_of(lines.cbegin(), lines.cend(), [&parts](const QString& line) {
+                return std::all_of(parts.cbegin(), parts.cend(), [&line](const QString& part) { return line.contains(part); });
+            });
+        };
+        QVERIFY2(has({QStringLiteral("GetParameters"), path, QStringLiteral("success")}) == debug, qPrintable(output));
+        QVERIFY2(has({QStringLiteral("GetParameters"), path, QStringLiteral("error 411"),
+                      QStringLiteral("org.freedesktop.Telepathy.Error.NotImplemented")}) == debug,
+                 qPrintable(output));
+    }
+};
+
+VESKO_TEST_MAIN_WITH_CHILD(TestDiagnostics, childMain)
+
+#include "tst-diagnostics.moc"
