@@ -14,7 +14,8 @@ namespace Server {
  * "_" and two lower-case hex digits, a leading digit is escaped too, and the
  * empty text becomes "_". The library passes the names of services on
  * unchecked, so a connection or channel name taken from user input should go
- * through this first.
+ * through this first. The result is up to three times as long as the UTF-8
+ * text, and a whole bus name may have at most 255 characters.
  *
  * @code
  * Server::escapeName("alice@example.com") == "alice_40example_2ecom"
