@@ -1,0 +1,11 @@
+#include "demo-progress.h"
+
+DemoProgress::DemoProgress(QStringList* percentages)
+    : m_percentages(percentages)
+{
+}
+
+void DemoProgress::onProgress(uint /*stage*/, uint value, const QString& /*token*/)
+{
+    *m_percentages << QString::number(value) + QLatin1Char('%');
+}
