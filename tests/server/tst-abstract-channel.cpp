@@ -1,5 +1,6 @@
 #include "bus-test.h"
 #include "fake-connection.h"
+#include "log-collector.h"
 
 #include <telepathy-vesko/adaptors/channel-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-progress-adaptor.h>
@@ -258,32 +259,30 @@ private:
     bool m_ready = false;
 };
 
-// Collects the library's warnings while it lives.
-class WarningCollector
+// The D-Bus interface, properties and methods that @p meta declares itself,
+// with types and argument names, in declaration order.
+QStringList declarationsOf(const QMetaObject& meta)
 {
-public:
-    WarningCollector() { s_previous = qInstallMessageHandler(&WarningCollector::handle); }
-    ~WarningCollector()
-    {
-        qInstallMessageHandler(s_previous);
-        s_warnings.clear();
+    QStringList result;
+    const int info = meta.indexOfClassInfo("D-Bus Interface");
+    if (info >= 0)
+        result << QString::fromLatin1(meta.classInfo(info).value());
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        result << QStringLiteral("%1 %2").arg(QLatin1String(meta.property(i).typeName()), QLatin1String(meta.property(i).name()));
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        QStringList parameters;
+        for (int p = 0; p < method.parameterCount(); ++p) {
+            parameters << QString::fromLatin1(method.parameterTypes().at(p) + ' ' + method.parameterNames().at(p))
+                              .trimmed();
+        }
+        result << QStringLiteral("%1 %2 %3(%4)")
+                      .arg(QLatin1String(method.methodType() == QMetaMethod::Signal ? "signal" : "slot"),
+                           QLatin1String(method.typeName()), QLatin1String(method.name()),
+                           parameters.join(QLatin1Char(',')));
     }
-    QStringList warnings() const { return s_warnings; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (qstrcmp(context.category, "telepathy.vesko") == 0 && type == QtWarningMsg)
-            s_warnings << message;
-        else
-            s_previous(type, context, message);
-    }
-    static QtMessageHandler s_previous;
-    static QStringList s_warnings;
-};
-
-QtMessageHandler WarningCollector::s_previous = nullptr;
-QStringList WarningCollector::s_warnings;
+    return result;
+}
 
 QStringList busNames()
 {
@@ -368,6 +367,59 @@ private Q_SLOTS:
         m_control->startService();
         m_controlSpy.reset(new BusSignalSpy(m_control->getObjectPath(), channelInterface, QStringLiteral("Closed")));
         QVERIFY(m_controlSpy->isValid());
+    }
+
+    // What the bus and integrators see of the classes: names, types,
+    // argument names and order.
+    void declarations_data()
+    {
+        QTest::addColumn<QStringList>("actual");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("AbstractChannel")
+            << declarationsOf(Server::AbstractChannel::staticMetaObject)
+            << QStringList{QStringLiteral("signal void Closed()"), QStringLiteral("slot int Close()"),
+                           QStringLiteral("slot QString GetChannelType()"),
+                           QStringLiteral("slot void GetHandle(uint& Target_Handle_Type,uint& Target_Handle)")};
+        QTest::newRow("ChannelAdaptor")
+            << declarationsOf(Server::ChannelAdaptor::staticMetaObject)
+            << QStringList{channelInterface,
+                           QStringLiteral("QString ChannelType"),
+                           QStringLiteral("uint InitiatorHandle"),
+                           QStringLiteral("QString InitiatorID"),
+                           QStringLiteral("QStringList Interfaces"),
+                           QStringLiteral("bool Requested"),
+                           QStringLiteral("uint TargetHandle"),
+                           QStringLiteral("uint TargetHandleType"),
+                           QStringLiteral("QString TargetID"),
+                           QStringLiteral("signal void Closed()"),
+                           QStringLiteral("slot void Close(QDBusMessage message)"),
+                           QStringLiteral("slot QString GetChannelType()"),
+                           QStringLiteral("slot uint GetHandle(uint& Target_Handle)"),
+                           QStringLiteral("slot QStringList GetInterfaces()")};
+        QTest::newRow("ChannelTypeTextAdaptor")
+            << declarationsOf(Server::ChannelTypeTextAdaptor::staticMetaObject)
+            << QStringList{textInterface,
+                           QStringLiteral("signal void LostMessage()"),
+                           QStringLiteral("signal void Received(uint ID,uint Timestamp,uint Sender,uint Type,uint "
+                                          "Flags,QString Text)"),
+                           QStringLiteral("signal void SendError(uint Error,uint Timestamp,uint Type,QString Text)"),
+                           QStringLiteral("signal void Sent(uint Timestamp,uint Type,QString Text)"),
+                           QStringLiteral("slot void AcknowledgePendingMessages(Tp::UIntList IDs,QDBusMessage message)"),
+                           QStringLiteral("slot Tp::UIntList GetMessageTypes(QDBusMessage message)"),
+                           QStringLiteral("slot Tp::PendingTextMessageList ListPendingMessages(bool Clear,QDBusMessage "
+                                          "message)"),
+                           QStringLiteral("slot void Send(uint Type,QString Text,QDBusMessage message)")};
+        QTest::newRow("ChannelInterfaceProgressAdaptor")
+            << declarationsOf(Server::ChannelInterfaceProgressAdaptor::staticMetaObject)
+            << QStringList{progressInterface, QStringLiteral("signal void ActualProgressState(uint progressStage,uint "
+                                                             "progressValue,QString progressToken)")};
+    }
+
+    void declarations()
+    {
+        QFETCH(QStringList, actual);
+        QFETCH(QStringList, expected);
+        QCOMPARE(actual, expected);
     }
 
     void publishedBelowItsConnection()
@@ -729,9 +781,9 @@ private Q_SLOTS:
 
         const QStringList namesBefore = busNames();
         {
-            WarningCollector collector;
+            LogCollector log;
             channel->startService();
-            QCOMPARE(collector.warnings().size(), 1);
+            QCOMPARE(log.messages(QtWarningMsg).size(), 1);
         }
         QCOMPARE(busNames(), namesBefore);
         QVERIFY(!QDBusConnection::sessionBus().objectRegisteredAt(QStringLiteral("/orphan")));
