@@ -1,12 +1,13 @@
 #!/bin/bash
-# run-consumer-test.sh BUILD_DIR LIBDIR: installs the build into a temporary
+# run-consumer-test.sh CMAKE BUILD_DIR LIBDIR: installs the build into a temporary
 # prefix, checks the installed layout, then builds the connection manager in
 # project/ against it once with find_package and once with pkg-config, and
 # runs each on a private bus of its own and asks it for its protocols.
 set -euo pipefail
 
-build_dir=$1
-libdir=$2
+cmake=$1
+build_dir=$2
+libdir=$3
 project=$(cd "$(dirname "$0")/project" && pwd)
 
 work=$(mktemp -d)
@@ -15,7 +16,7 @@ prefix=$work/prefix
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
+"$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
 
 # Layout: the real file, the soname link, the development link; public
 # headers only.
@@ -59,7 +60,7 @@ check_variant() {
     local variant=$1 expected=$2
     shift 2
     local dir=$work/build-$variant
-    if ! { cmake -S "$project" -B "$dir" "$@" && cmake --build "$dir"; } >"$dir.log" 2>&1; then
+    if ! { "$cmake" -S "$project" -B "$dir" "$@" && "$cmake" --build "$dir"; } >"$dir.log" 2>&1; then
         cat "$dir.log"
         fail "$variant: the consumer does not build"
     fi
