@@ -9,7 +9,13 @@
 
 namespace {
 
-const char serviceUnknown[] = "org.freedesktop.DBus.Error.ServiceUnknown";
+// What the bus answers a call to a name that has no owner yet.
+bool isNoOwner(const RawReply& reply)
+{
+    return reply.isError
+        && (reply.errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+            || reply.errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"));
+}
 
 bool appendBasic(DBusMessageIter* iter, const QVariant& value)
 {
@@ -52,8 +58,33 @@ const char* basicSignature(const QVariant& value)
     }
 }
 
+// An array of one basic type: as for a QStringList, au for a QList<uint>.
+bool appendArray(DBusMessageIter* iter, const char* elementSignature, const QVariantList& elements)
+{
+    DBusMessageIter array;
+    if (!dbus_message_iter_open_container(iter, DBUS_TYPE_ARRAY, elementSignature, &array))
+        return false;
+    for (const QVariant& element : elements) {
+        if (!appendBasic(&array, element))
+            return false;
+    }
+    return dbus_message_iter_close_container(iter, &array);
+}
+
 bool appendArgument(DBusMessageIter* iter, const QVariant& value)
 {
+    if (value.userType() == QMetaType::QStringList) {
+        QVariantList elements;
+        for (const QString& element : value.toStringList())
+            elements << element;
+        return appendArray(iter, DBUS_TYPE_STRING_AS_STRING, elements);
+    }
+    if (value.userType() == qMetaTypeId<QList<uint>>()) {
+        QVariantList elements;
+        for (uint element : value.value<QList<uint>>())
+            elements << element;
+        return appendArray(iter, DBUS_TYPE_UINT32_AS_STRING, elements);
+    }
     if (value.userType() != QMetaType::QVariantMap)
         return appendBasic(iter, value);
 
@@ -254,7 +285,7 @@ QStringList RawCaller::callUntilOwned(const QString& service, const QString& pat
         pump(answered || outstanding.size() >= inFlight ? 5 : 0);
         for (const RawReply& reply : qAsConst(m_received)) {
             outstanding.remove(reply.replySerial);
-            if (reply.isError && reply.errorName == QLatin1String(serviceUnknown))
+            if (isNoOwner(reply))
                 continue;
             outcomes << (reply.isError ? reply.errorName : QString());
             answered = true;

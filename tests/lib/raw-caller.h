@@ -34,8 +34,8 @@ public:
     QString uniqueName() const;
 
     // Sends a method call with the given arguments (QString, int, uint, bool,
-    // and QVariantMap of those, sent as a{sv}); returns its serial, 0 when
-    // it could not be sent.
+    // QStringList and QList<uint> as arrays, and QVariantMap of the basic
+    // ones, sent as a{sv}); returns its serial, 0 when it could not be sent.
     quint32 send(const QString& service, const QString& path, const QString& interface, const QString& member,
                  const QVariantList& arguments = QVariantList());
 

@@ -1,0 +1,412 @@
+// The connection's three adaptors (Connection, Requests, Contacts) as a
+// client sees them: forwarded calls, error replies, properties, signals.
+
+#include "bus-test.h"
+#include "fake-connection.h"
+#include "raw-caller.h"
+
+#include <telepathy-vesko/server/register-types.h>
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QMetaMethod>
+#include <QScopedPointer>
+
+#include <TelepathyQt/Types>
+
+namespace {
+
+const QString connectionInterface = QStringLiteral("org.freedesktop.Telepathy.Connection");
+const QString requestsInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Requests");
+const QString contactsInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Contacts");
+const QString channelType = QStringLiteral("org.freedesktop.Telepathy.Channel.ChannelType");
+const QString textType = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text");
+const QString targetId = QStringLiteral("org.freedesktop.Telepathy.Channel.TargetID");
+const QString channelPath = QStringLiteral("/org/freedesktop/Telepathy/Connection/cm/proto/adaptors/chan1");
+
+Tp::UIntList handles(std::initializer_list<uint> values)
+{
+    return Tp::UIntList(values);
+}
+
+Tp::QualifiedPropertyValueMap request()
+{
+    Tp::QualifiedPropertyValueMap map;
+    map.insert(channelType, QDBusVariant(textType));
+    map.insert(targetId, QDBusVariant(QStringLiteral("alice@x")));
+    return map;
+}
+
+Tp::QualifiedPropertyValueMap channelProperties()
+{
+    Tp::QualifiedPropertyValueMap map = request();
+    map.insert(QStringLiteral("org.freedesktop.Telepathy.Channel.Requested"), QDBusVariant(true));
+    return map;
+}
+
+Tp::ContactAttributesMap attributes()
+{
+    Tp::ContactAttributesMap map;
+    map.insert(11, {{QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id"), QStringLiteral("alice@x")}});
+    map.insert(12, {{QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id"), QStringLiteral("bob@x")}});
+    return map;
+}
+
+// A received value in the type of @p expected: the D-Bus module hands
+// containers over undecoded, so they are decoded with that type's encoding.
+QVariant decoded(const QVariant& received, const QVariant& expected)
+{
+    if (received.userType() != qMetaTypeId<QDBusArgument>())
+        return received;
+    QVariant value(expected.userType(), nullptr);
+    if (!QDBusMetaType::demarshall(received.value<QDBusArgument>(), expected.userType(), value.data()))
+        return received;
+    return value;
+}
+
+QString signatureOf(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<QDBusArgument>())
+        return value.value<QDBusArgument>().currentSignature();
+    return QString::fromLatin1(QDBusMetaType::typeToSignature(value.userType()));
+}
+
+} // namespace
+
+class TestConnectionAdaptors : public BusTest
+{
+    Q_OBJECT
+
+private:
+    QScopedPointer<FakeConnection> m_connection;
+
+    QDBusMessage callConnection(const QString& interface, const QString& method, const QVariantList& arguments)
+    {
+        return call(m_connection->getBusName(), m_connection->getObjectPath(), interface, method, arguments);
+    }
+
+    QString serviceName() const { return QDBusConnection(m_connection->getBusName()).baseService(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Tp::registerTypes();
+        Server::registerTypes();
+        QMetaType::registerEqualsComparator<QDBusObjectPath>();
+        QMetaType::registerEqualsComparator<Tp::ContactAttributesMap>();
+        QMetaType::registerEqualsComparator<Tp::ChannelDetailsList>();
+        QMetaType::registerEqualsComparator<Tp::RequestableChannelClassList>();
+    }
+
+    // Every test gets a new connection under the same names; the old one's
+    // object is gone with it, its named bus connection and bus name stay.
+    void init()
+    {
+        m_connection.reset(new FakeConnection(QStringLiteral("cm"), QStringLiteral("proto"), QStringLiteral("adaptors")));
+        m_connection->status = 3;
+        m_connection->self = 7;
+        m_connection->requestedHandles = handles({11, 12});
+        m_connection->inspectedIdentifiers = QStringList{QStringLiteral("alice@x"), QStringLiteral("bob@x")};
+        m_connection->attributes = attributes();
+        m_connection->channelPath = QDBusObjectPath(channelPath);
+        m_connection->channelProperties = channelProperties();
+        m_connection->startService();
+    }
+
+    void cleanup() { m_connection.reset(); }
+
+    // A non-zero code is answered by one error reply, whatever results the
+    // connection filled in.
+    void errorReplies_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("errorName");
+        QTest::addColumn<QString>("text");
+
+        // Arguments in the types the raw caller sends.
+        const QVariant someHandles = QVariant::fromValue(QList<uint>{11, 12});
+        const QVariantMap rawRequest{{channelType, textType}, {targetId, QStringLiteral("alice@x")}};
+        QTest::newRow("RequestHandles")
+            << connectionInterface << "RequestHandles" << QVariantList{1u, QStringList{QStringLiteral("alice@x")}}
+            << 422 << "org.freedesktop.Telepathy.Error.InvalidHandle"
+            << "Tp::UIntList Server::ConnectionAdaptor::RequestHandles(uint, const QStringList&, const QDBusMessage&)";
+        QTest::newRow("HoldHandles")
+            << connectionInterface << "HoldHandles" << QVariantList{1u, someHandles} << 410
+            << "org.freedesktop.Telepathy.Error.DoesNotExist"
+            << "void Server::ConnectionAdaptor::HoldHandles(uint, const Tp::UIntList&, const QDBusMessage&)";
+        QTest::newRow("InspectHandles")
+            << connectionInterface << "InspectHandles" << QVariantList{1u, someHandles} << 428
+            << "org.freedesktop.Telepathy.Error.InvalidArgument"
+            << "QStringList Server::ConnectionAdaptor::InspectHandles(uint, const Tp::UIntList&, const QDBusMessage&)";
+        QTest::newRow("ReleaseHandles")
+            << connectionInterface << "ReleaseHandles" << QVariantList{1u, someHandles} << 427
+            << "org.freedesktop.Telepathy.Error.NotYours"
+            << "void Server::ConnectionAdaptor::ReleaseHandles(uint, const Tp::UIntList&, const QDBusMessage&)";
+        QTest::newRow("GetContactAttributes")
+            << contactsInterface << "GetContactAttributes" << QVariantList{someHandles, QStringList(), true} << 411
+            << "org.freedesktop.Telepathy.Error.NotImplemented"
+            << "Tp::ContactAttributesMap Server::ConnectionInterfaceContactsAdaptor::GetContactAttributes("
+               "Tp::UIntList, const QStringList&, bool, const QDBusMessage&)";
+        QTest::newRow("CreateChannel")
+            << requestsInterface << "CreateChannel" << QVariantList{rawRequest} << 420
+            << "org.freedesktop.Telepathy.Error.NotCapable"
+            << "QDBusObjectPath Server::ConnectionInterfaceRequestsAdaptor::CreateChannel("
+               "const Tp::QualifiedPropertyValueMap&, const QDBusMessage&, Tp::QualifiedPropertyValueMap&)";
+        QTest::newRow("EnsureChannel")
+            << requestsInterface << "EnsureChannel" << QVariantList{rawRequest} << 15
+            << "org.freedesktop.DBus.Error.InvalidArgs"
+            << "bool Server::ConnectionInterfaceRequestsAdaptor::EnsureChannel(const Tp::QualifiedPropertyValueMap&, "
+               "const QDBusMessage&, QDBusObjectPath&, Tp::QualifiedPropertyValueMap&)";
+    }
+
+    void errorReplies()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, method);
+        QFETCH(QVariantList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        m_connection->codes.insert(method, code);
+        m_connection->yours = true;
+
+        RawCaller raw;
+        QVERIFY(raw.isConnected());
+        const QString busName = m_connection->getBusName();
+        const QString path = m_connection->getObjectPath();
+        const quint32 serial = raw.send(busName, path, interface, method, arguments);
+        QVERIFY(serial != 0);
+        const QList<RawReply> replies =
+            raw.repliesTo(serial, busName, path, connectionInterface, QStringLiteral("GetStatus"));
+        QCOMPARE(replies.size(), 1);
+        QVERIFY(replies.constFirst().isError);
+        QTEST(replies.constFirst().errorName, "errorName");
+        QCOMPARE(replies.constFirst().strings, QStringList{text});
+        QCOMPARE(m_connection->calls.value(0), method);
+    }
+
+    // Code 0: the call reaches the connection's operation with its
+    // arguments unchanged, and the reply carries the operation's results in
+    // the order of the D-Bus signature.
+    void forwardedCalls_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QVariantList>("received");
+        QTest::addColumn<bool>("yours");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<QVariantList>("results");
+
+        const QVariant someHandles = QVariant::fromValue(handles({11, 12}));
+        const QVariant noHandles = QVariant::fromValue(Tp::UIntList());
+        const QStringList ids{QStringLiteral("alice@x"), QStringLiteral("bob@x")};
+        const QVariant path = QVariant::fromValue(QDBusObjectPath(channelPath));
+        const QVariant properties = QVariant::fromValue(channelProperties());
+        const QVariant req = QVariant::fromValue(request());
+
+        QTest::newRow("Connect") << connectionInterface << "Connect" << QVariantList() << "Connect" << QVariantList()
+                                 << false << "" << QVariantList();
+        QTest::newRow("Disconnect") << connectionInterface << "Disconnect" << QVariantList() << "Disconnect"
+                                    << QVariantList() << false << "" << QVariantList();
+        QTest::newRow("GetStatus") << connectionInterface << "GetStatus" << QVariantList() << "GetStatus"
+                                   << QVariantList() << false << "u" << QVariantList{3u};
+        QTest::newRow("GetSelfHandle") << connectionInterface << "GetSelfHandle" << QVariantList() << "selfHandle"
+                                       << QVariantList() << false << "u" << QVariantList{7u};
+        QTest::newRow("RequestHandles") << connectionInterface << "RequestHandles" << QVariantList{1u, ids}
+                                        << "RequestHandles" << QVariantList{1u, ids} << false << "au"
+                                        << QVariantList{someHandles};
+        QTest::newRow("RequestHandles, no identifiers")
+            << connectionInterface << "RequestHandles" << QVariantList{2u, QStringList()} << "RequestHandles"
+            << QVariantList{2u, QStringList()} << false << "au" << QVariantList{someHandles};
+        QTest::newRow("HoldHandles") << connectionInterface << "HoldHandles" << QVariantList{1u, someHandles}
+                                     << "HoldHandles" << QVariantList{1u, someHandles} << false << ""
+                                     << QVariantList();
+        QTest::newRow("HoldHandles, no handles") << connectionInterface << "HoldHandles" << QVariantList{3u, noHandles}
+                                                 << "HoldHandles" << QVariantList{3u, noHandles} << false << ""
+                                                 << QVariantList();
+        QTest::newRow("InspectHandles") << connectionInterface << "InspectHandles" << QVariantList{2u, someHandles}
+                                        << "InspectHandles" << QVariantList{2u, someHandles} << false << "as"
+                                        << QVariantList{ids};
+        QTest::newRow("ReleaseHandles") << connectionInterface << "ReleaseHandles" << QVariantList{4u, someHandles}
+                                        << "ReleaseHandles" << QVariantList{4u, someHandles} << false << ""
+                                        << QVariantList();
+        const QStringList contactInterfaces{QStringLiteral("org.freedesktop.Telepathy.Connection"),
+                                            QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Aliasing")};
+        QTest::newRow("GetContactAttributes, hold")
+            << contactsInterface << "GetContactAttributes" << QVariantList{someHandles, contactInterfaces, true}
+            << "GetContactAttributes" << QVariantList{someHandles, contactInterfaces, true} << false << "a{ua{sv}}"
+            << QVariantList{QVariant::fromValue(attributes())};
+        QTest::newRow("GetContactAttributes, no hold, no handles")
+            << contactsInterface << "GetContactAttributes" << QVariantList{noHandles, QStringList(), false}
+            << "GetContactAttributes" << QVariantList{noHandles, QStringList(), false} << false << "a{ua{sv}}"
+            << QVariantList{QVariant::fromValue(attributes())};
+        QTest::newRow("CreateChannel") << requestsInterface << "CreateChannel" << QVariantList{req} << "CreateChannel"
+                                       << QVariantList{req} << false << "oa{sv}" << QVariantList{path, properties};
+        QTest::newRow("EnsureChannel, not yours")
+            << requestsInterface << "EnsureChannel" << QVariantList{req} << "EnsureChannel" << QVariantList{req}
+            << false << "boa{sv}" << QVariantList{false, path, properties};
+        QTest::newRow("EnsureChannel, yours")
+            << requestsInterface << "EnsureChannel" << QVariantList{req} << "EnsureChannel" << QVariantList{req}
+            << true << "boa{sv}" << QVariantList{true, path, properties};
+    }
+
+    void forwardedCalls()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, method);
+        QFETCH(QVariantList, arguments);
+        QFETCH(QString, operation);
+        QFETCH(QVariantList, received);
+        QFETCH(bool, yours);
+        QFETCH(QVariantList, results);
+        m_connection->yours = yours;
+
+        const QDBusMessage reply = callConnection(interface, method, arguments);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(m_connection->calls, QStringList{operation});
+        QCOMPARE(m_connection->lastArguments.value(operation), received);
+        QTEST(reply.signature(), "signature");
+        QCOMPARE(reply.arguments().size(), results.size());
+        for (int i = 0; i < results.size(); ++i)
+            QCOMPARE(decoded(reply.arguments().at(i), results.at(i)), results.at(i));
+    }
+
+    // Get and GetAll of org.freedesktop.DBus.Properties agree with each
+    // other and carry the connection's value in the property's signature.
+    void properties_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<ChannelDetailsList>("channels");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<QVariant>("value");
+
+        ChannelDetails first{QDBusObjectPath(channelPath), {{channelType, textType}}};
+        ChannelDetails second{QDBusObjectPath(channelPath + QStringLiteral("2")), {}};
+        Tp::ChannelDetails tpFirst{first.channel, first.properties};
+        Tp::ChannelDetails tpSecond{second.channel, second.properties};
+        Tp::RequestableChannelClass textClass;
+        textClass.fixedProperties = {{channelType, textType}, {QStringLiteral("org.freedesktop.Telepathy.Channel.TargetHandleType"), 1u}};
+        textClass.allowedProperties = QStringList{targetId};
+
+        QTest::newRow("SelfHandle") << connectionInterface << "SelfHandle" << ChannelDetailsList() << "u"
+                                    << QVariant(7u);
+        QTest::newRow("Channels, none") << requestsInterface << "Channels" << ChannelDetailsList() << "a(oa{sv})"
+                                        << QVariant::fromValue(Tp::ChannelDetailsList());
+        QTest::newRow("Channels, two") << requestsInterface << "Channels" << ChannelDetailsList{first, second}
+                                       << "a(oa{sv})"
+                                       << QVariant::fromValue(Tp::ChannelDetailsList{tpFirst, tpSecond});
+        QTest::newRow("RequestableChannelClasses")
+            << requestsInterface << "RequestableChannelClasses" << ChannelDetailsList() << "a(a{sv}as)"
+            << QVariant::fromValue(Tp::RequestableChannelClassList{textClass, Tp::RequestableChannelClass()});
+        QTest::newRow("ContactAttributeInterfaces")
+            << contactsInterface << "ContactAttributeInterfaces" << ChannelDetailsList() << "as"
+            << QVariant(QStringList{QStringLiteral("org.b"), QStringLiteral("org.a"), QStringLiteral("org.b")});
+    }
+
+    void properties()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, property);
+        QFETCH(ChannelDetailsList, channels);
+        QFETCH(QString, signature);
+        QFETCH(QVariant, value);
+        m_connection->channelList = channels;
+        m_connection->attributeInterfaces = QStringList{QStringLiteral("org.b"), QStringLiteral("org.a"),
+                                                        QStringLiteral("org.b")};
+        const RequestableChannelClass textClass{
+            {{channelType, textType}, {QStringLiteral("org.freedesktop.Telepathy.Channel.TargetHandleType"), 1u}},
+            QStringList{targetId}};
+        m_connection->channelClasses = RequestableChannelClassList{textClass, RequestableChannelClass()};
+
+        const QDBusMessage got = getProperty(m_connection->getBusName(), m_connection->getObjectPath(), interface,
+                                             property);
+        QCOMPARE(got.type(), QDBusMessage::ReplyMessage);
+        const QVariant single = got.arguments().value(0).value<QDBusVariant>().variant();
+        QCOMPARE(signatureOf(single), signature);
+        QCOMPARE(decoded(single, value), value);
+
+        const QDBusMessage all = getAllProperties(m_connection->getBusName(), m_connection->getObjectPath(),
+                                                  interface);
+        QCOMPARE(all.type(), QDBusMessage::ReplyMessage);
+        const QVariantMap map = qdbus_cast<QVariantMap>(all.arguments().value(0));
+        QVERIFY2(map.contains(property), qPrintable(map.keys().join(QLatin1Char(' '))));
+        QCOMPARE(signatureOf(map.value(property)), signature);
+        QCOMPARE(decoded(map.value(property), value), value);
+    }
+
+    void selfHandleMatchesGetSelfHandle()
+    {
+        m_connection->self = 99;
+        const QDBusMessage method = callConnection(connectionInterface, QStringLiteral("GetSelfHandle"), {});
+        const QDBusMessage property = getProperty(m_connection->getBusName(), m_connection->getObjectPath(),
+                                                  connectionInterface, QStringLiteral("SelfHandle"));
+        QCOMPARE(method.arguments().value(0), QVariant(99u));
+        QCOMPARE(property.arguments().value(0).value<QDBusVariant>().variant(), QVariant(99u));
+    }
+
+    // A signal the connection emits goes on the bus once, from the
+    // connection's path, under the interface whose adaptor declares it.
+    void signalsRelayed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QVariantList>("arguments");
+
+        const QVariant path = QVariant::fromValue(QDBusObjectPath(channelPath));
+        QTest::newRow("ConnectionError")
+            << "ConnectionError" << connectionInterface
+            << QVariantList{QStringLiteral("org.freedesktop.Telepathy.Error.NetworkError"),
+                            QVariantMap{{QStringLiteral("debug-message"), QStringLiteral("lost")}}};
+        QTest::newRow("NewChannel") << "NewChannel" << connectionInterface
+                                    << QVariantList{path, textType, 1u, 11u, true};
+        QTest::newRow("SelfHandleChanged") << "SelfHandleChanged" << connectionInterface << QVariantList{8u};
+        QTest::newRow("StatusChanged") << "StatusChanged" << connectionInterface << QVariantList{0u, 1u};
+        QTest::newRow("ChannelClosed") << "ChannelClosed" << requestsInterface << QVariantList{path};
+        const Tp::ChannelDetails details{QDBusObjectPath(channelPath), {{channelType, textType}}};
+        QTest::newRow("NewChannels") << "NewChannels" << requestsInterface
+                                     << QVariantList{QVariant::fromValue(Tp::ChannelDetailsList{details})};
+    }
+
+    void signalsRelayed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, interface);
+        QFETCH(QVariantList, arguments);
+
+        BusSignalSpy spy(m_connection->getObjectPath(), QString(), name);
+        QVERIFY(spy.isValid());
+
+        QMetaMethod signal;
+        const QMetaObject* meta = m_connection->metaObject();
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            if (meta->method(i).methodType() == QMetaMethod::Signal && meta->method(i).name() == name.toLatin1())
+                signal = meta->method(i);
+        }
+        QVERIFY(signal.isValid());
+        QGenericArgument generic[5];
+        for (int i = 0; i < arguments.size(); ++i)
+            generic[i] = QGenericArgument(arguments.at(i).typeName(), arguments.at(i).constData());
+        QVERIFY(signal.invoke(m_connection.data(), Qt::DirectConnection, generic[0], generic[1], generic[2],
+                              generic[3], generic[4]));
+
+        QVERIFY(spy.wait());
+        // Whatever else the service sent arrives before its reply to a ping.
+        call(serviceName(), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+        QCOMPARE(spy.messages.size(), 1);
+        const QDBusMessage message = spy.messages.constFirst();
+        QCOMPARE(message.interface(), interface);
+        QCOMPARE(message.path(), m_connection->getObjectPath());
+        QCOMPARE(message.arguments().size(), arguments.size());
+        for (int i = 0; i < arguments.size(); ++i)
+            QCOMPARE(decoded(message.arguments().at(i), arguments.at(i)), arguments.at(i));
+    }
+};
+
+VESKO_TEST_MAIN(TestConnectionAdaptors)
+
+#include "tst-connection-adaptor.moc"
