@@ -784,6 +784,9 @@ private Q_SLOTS:
             LogCollector log;
             channel->startService();
             QCOMPARE(log.messages(QtWarningMsg).size(), 1);
+            // Nothing to withdraw either.
+            channel->stopService();
+            QCOMPARE(log.messages(QtWarningMsg).size(), 1);
         }
         QCOMPARE(busNames(), namesBefore);
         QVERIFY(!QDBusConnection::sessionBus().objectRegisteredAt(QStringLiteral("/orphan")));
