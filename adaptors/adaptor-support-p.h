@@ -25,6 +25,12 @@ Interface* interfaceOrFail(QObject* parent, const char* function, const char* in
 // owns @p adaptor (its parent).
 void checkForError(QObject* adaptor, int code, const QDBusMessage& message, const QString& text);
 
+// The D-Bus module hands a call with any arguments to a slot whose only
+// parameter is the message. Such a slot calls this first: a call that
+// carries arguments is answered with the D-Bus module's own error for an
+// unknown signature, and true tells the slot to forward nothing.
+bool refuseArguments(QObject* adaptor, const QDBusMessage& message);
+
 } // namespace Server
 
 #endif

@@ -17,4 +17,20 @@ void checkForError(QObject* adaptor, int code, const QDBusMessage& message, cons
     service->checkForError(code, message, text);
 }
 
+bool refuseArguments(QObject* adaptor, const QDBusMessage& message)
+{
+    if (message.signature().isEmpty())
+        return false;
+    message.setDelayedReply(true);
+    AbstractService* service = qobject_cast<AbstractService*>(adaptor->parent());
+    if (!service || !message.isReplyRequired())
+        return true;
+    QDBusMessage reply = message.createErrorReply(
+        QDBusError::UnknownMethod,
+        QStringLiteral("No such method '%1' in interface '%2' at object path '%3' (signature '%4')")
+            .arg(message.member(), message.interface(), message.path(), message.signature()));
+    service->sendReply(reply);
+    return true;
+}
+
 } // namespace Server

@@ -1,5 +1,7 @@
 #include "channel-adaptor.h"
 
+#include "adaptor-support-p.h"
+
 #include <telepathy-vesko/server/abstract-channel.h>
 
 namespace Server {
@@ -63,6 +65,8 @@ QString ChannelAdaptor::targetID() const
 
 void ChannelAdaptor::Close(const QDBusMessage& message)
 {
+    if (refuseArguments(this, message))
+        return;
     channel(this)->checkForError(channel(this)->Close(), message,
                                  QStringLiteral("void Server::ChannelAdaptor::Close(const QDBusMessage&)"));
 }

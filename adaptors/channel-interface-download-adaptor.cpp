@@ -41,7 +41,8 @@ uint ChannelInterfaceDownloadAdaptor::Cancel(const QString& Message_Id, const QD
 
 void ChannelInterfaceDownloadAdaptor::CancelAll(const QDBusMessage& message)
 {
-    Q_UNUSED(message)
+    if (refuseArguments(this, message))
+        return;
     getInterfaceOrFail()->CancelAll();
 }
 

@@ -30,6 +30,8 @@ void ChannelTypeTextAdaptor::AcknowledgePendingMessages(const Tp::UIntList& IDs,
 Tp::UIntList ChannelTypeTextAdaptor::GetMessageTypes(const QDBusMessage& message)
 {
     Tp::UIntList result;
+    if (refuseArguments(this, message))
+        return result;
     checkForError(this, getInterfaceOrFail()->GetMessageTypes(result), message,
         QStringLiteral("Tp::UIntList Server::ChannelTypeTextAdaptor::GetMessageTypes(const QDBusMessage&)"));
     return result;

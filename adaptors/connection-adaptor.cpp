@@ -1,5 +1,7 @@
 #include "connection-adaptor.h"
 
+#include "adaptor-support-p.h"
+
 #include <telepathy-vesko/server/abstract-connection.h>
 
 namespace Server {
@@ -53,7 +55,8 @@ uint ConnectionAdaptor::GetStatus()
 
 uint ConnectionAdaptor::GetSelfHandle(const QDBusMessage& message)
 {
-    Q_UNUSED(message)
+    if (refuseArguments(this, message))
+        return 0;
     return connection(this)->selfHandle();
 }
 

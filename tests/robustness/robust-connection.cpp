@@ -1,0 +1,270 @@
+#include "robust-connection.h"
+
+#include "robust-channel.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString channelPrefix = QStringLiteral("org.freedesktop.Telepathy.Channel");
+const QString textType = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text");
+const QString contactIdAttribute = QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id");
+const uint contactHandleType = 1;
+const int notAvailable = 429;
+const int invalidArgument = 428;
+const int notImplemented = 411;
+const int invalidHandle = 422;
+const int disconnected = 436;
+
+} // namespace
+
+RobustConnection::RobustConnection(const QString& manager, const QString& protocol, const QString& name,
+                                   const QString& account, QObject* parent)
+    : AbstractConnection(manager, protocol, name, parent)
+{
+    handleFor(account);
+}
+
+void RobustConnection::setStatus(uint status, uint reason)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    emit StatusChanged(status, reason);
+}
+
+void RobustConnection::Connect()
+{
+    if (m_status != 2)
+        return;
+    setStatus(1, 1); // Connecting, requested
+    QTimer::singleShot(0, this, [this] {
+        if (m_status == 1)
+            setStatus(0, 1);
+    });
+}
+
+void RobustConnection::Disconnect()
+{
+    const auto open = m_channels.values();
+    for (const QPointer<RobustChannel>& channel : open) {
+        if (channel)
+            channel->Close();
+    }
+    setStatus(2, 1);
+}
+
+uint RobustConnection::GetStatus()
+{
+    return m_status;
+}
+
+uint RobustConnection::selfHandle()
+{
+    return 1;
+}
+
+uint RobustConnection::handleFor(const QString& identifier)
+{
+    const int index = m_identifiers.indexOf(identifier);
+    if (index >= 0)
+        return uint(index + 1);
+    m_identifiers.append(identifier);
+    return uint(m_identifiers.size());
+}
+
+QString RobustConnection::identifierOf(uint handle) const
+{
+    if (handle == 0 || handle > uint(m_identifiers.size()))
+        return QString();
+    return m_identifiers.at(int(handle - 1));
+}
+
+int RobustConnection::RequestHandles(uint Handle_Type, const QStringList& Identifiers, Tp::UIntList& list)
+{
+    if (Handle_Type != contactHandleType)
+        return notImplemented;
+    for (const QString& identifier : Identifiers) {
+        if (identifier.isEmpty())
+            return invalidHandle;
+    }
+    for (const QString& identifier : Identifiers)
+        list << handleFor(identifier);
+    return 0;
+}
+
+int RobustConnection::HoldHandles(uint Handle_Type, const Tp::UIntList& Handles)
+{
+    QStringList ignored;
+    return InspectHandles(Handle_Type, Handles, ignored);
+}
+
+int RobustConnection::InspectHandles(uint Handle_Type, const Tp::UIntList& Handles, QStringList& list)
+{
+    if (Handle_Type != contactHandleType)
+        return notImplemented;
+    QStringList found;
+    for (uint handle : Handles) {
+        const QString identifier = identifierOf(handle);
+        if (identifier.isEmpty())
+            return invalidHandle;
+        found << identifier;
+    }
+    list = found;
+    return 0;
+}
+
+int RobustConnection::ReleaseHandles(uint Handle_Type, const Tp::UIntList& Handles)
+{
+    return HoldHandles(Handle_Type, Handles);
+}
+
+QStringList RobustConnection::contactAttributeInterfaces()
+{
+    return QStringList{QStringLiteral("org.freedesktop.Telepathy.Connection")};
+}
+
+int RobustConnection::GetContactAttributes(Tp::UIntList Handles, const QStringList& Interfaces, bool Hold,
+                                           Tp::ContactAttributesMap& Attributes)
+{
+    Q_UNUSED(Interfaces)
+    Q_UNUSED(Hold)
+    // Handles that are not valid are left out, as clients expect.
+    for (uint handle : Handles) {
+        const QString identifier = identifierOf(handle);
+        if (!identifier.isEmpty())
+            Attributes.insert(handle, QVariantMap{{contactIdAttribute, identifier}});
+    }
+    return 0;
+}
+
+int RobustConnection::targetOf(const Tp::QualifiedPropertyValueMap& request, uint& handle)
+{
+    if (m_status != 0)
+        return disconnected;
+    if (request.value(channelPrefix + QStringLiteral(".ChannelType")).variant() != QVariant(textType))
+        return notImplemented;
+    const QVariant type = request.value(channelPrefix + QStringLiteral(".TargetHandleType")).variant();
+    if (type.userType() != QMetaType::UInt || type.toUInt() != contactHandleType)
+        return notImplemented;
+    for (auto it = request.cbegin(); it != request.cend(); ++it) {
+        const QString property = it.key().mid(channelPrefix.size() + 1);
+        if (!it.key().startsWith(channelPrefix + QLatin1Char('.'))
+            || !QStringList{QStringLiteral("ChannelType"), QStringLiteral("TargetHandleType"),
+                            QStringLiteral("TargetHandle"), QStringLiteral("TargetID")}
+                    .contains(property))
+            return invalidArgument;
+    }
+    const QVariant id = request.value(channelPrefix + QStringLiteral(".TargetID")).variant();
+    const QVariant number = request.value(channelPrefix + QStringLiteral(".TargetHandle")).variant();
+    if (id.isValid() == number.isValid())
+        return invalidArgument;
+    if (id.isValid()) {
+        if (id.userType() != QMetaType::QString || id.toString().isEmpty())
+            return invalidHandle;
+        handle = handleFor(id.toString());
+        return 0;
+    }
+    if (number.userType() != QMetaType::UInt || identifierOf(number.toUInt()).isEmpty())
+        return invalidHandle;
+    handle = number.toUInt();
+    return 0;
+}
+
+RobustChannel* RobustConnection::openChannel(uint target, bool requested)
+{
+    auto* channel = new RobustChannel(QStringLiteral("text%1").arg(++m_channelCount), target,
+                                      identifierOf(target), requested, this);
+    channel->startService();
+    m_channels.insert(target, channel);
+    const QDBusObjectPath path(channel->getObjectPath());
+    Tp::ChannelDetails details;
+    details.channel = path;
+    const Tp::QualifiedPropertyValueMap properties = propertiesOf(channel);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        details.properties.insert(it.key(), it.value().variant());
+    emit NewChannels(Tp::ChannelDetailsList{details});
+    emit NewChannel(path, textType, contactHandleType, target, false);
+    return channel;
+}
+
+Tp::QualifiedPropertyValueMap RobustConnection::propertiesOf(const RobustChannel* channel) const
+{
+    RobustChannel* c = const_cast<RobustChannel*>(channel);
+    Tp::QualifiedPropertyValueMap properties;
+    properties.insert(channelPrefix + QStringLiteral(".ChannelType"), QDBusVariant(c->channelType()));
+    properties.insert(channelPrefix + QStringLiteral(".TargetHandleType"), QDBusVariant(c->targetHandleType()));
+    properties.insert(channelPrefix + QStringLiteral(".TargetHandle"), QDBusVariant(c->targetHandle()));
+    properties.insert(channelPrefix + QStringLiteral(".TargetID"), QDBusVariant(c->targetID()));
+    properties.insert(channelPrefix + QStringLiteral(".Requested"), QDBusVariant(c->requested()));
+    properties.insert(channelPrefix + QStringLiteral(".InitiatorHandle"), QDBusVariant(c->initiatorHandle()));
+    properties.insert(channelPrefix + QStringLiteral(".InitiatorID"), QDBusVariant(c->initiatorID()));
+    properties.insert(channelPrefix + QStringLiteral(".Interfaces"), QDBusVariant(c->interfaces()));
+    return properties;
+}
+
+int RobustConnection::CreateChannel(const Tp::QualifiedPropertyValueMap& Request, QDBusObjectPath& Channel,
+                                    Tp::QualifiedPropertyValueMap& Properties)
+{
+    uint target = 0;
+    if (const int code = targetOf(Request, target))
+        return code;
+    if (m_channels.value(target))
+        return notAvailable;
+    RobustChannel* channel = openChannel(target, true);
+    Channel = QDBusObjectPath(channel->getObjectPath());
+    Properties = propertiesOf(channel);
+    return 0;
+}
+
+int RobustConnection::EnsureChannel(const Tp::QualifiedPropertyValueMap& Request, bool& Yours,
+                                    QDBusObjectPath& Channel, Tp::QualifiedPropertyValueMap& Properties)
+{
+    uint target = 0;
+    if (const int code = targetOf(Request, target))
+        return code;
+    RobustChannel* channel = m_channels.value(target);
+    Yours = !channel;
+    if (!channel)
+        channel = openChannel(target, true);
+    Channel = QDBusObjectPath(channel->getObjectPath());
+    Properties = propertiesOf(channel);
+    return 0;
+}
+
+ChannelDetailsList RobustConnection::channels()
+{
+    ChannelDetailsList list;
+    for (const QPointer<RobustChannel>& channel : qAsConst(m_channels)) {
+        if (!channel)
+            continue;
+        ChannelDetails details;
+        details.channel = QDBusObjectPath(channel->getObjectPath());
+        const Tp::QualifiedPropertyValueMap properties = propertiesOf(channel);
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            details.properties.insert(it.key(), it.value().variant());
+        list << details;
+    }
+    return list;
+}
+
+RequestableChannelClassList RobustConnection::requestableChannelClasses()
+{
+    RequestableChannelClass text;
+    text.fixedProperties.insert(channelPrefix + QStringLiteral(".ChannelType"), textType);
+    text.fixedProperties.insert(channelPrefix + QStringLiteral(".TargetHandleType"), contactHandleType);
+    text.allowedProperties << channelPrefix + QStringLiteral(".TargetHandle")
+                           << channelPrefix + QStringLiteral(".TargetID");
+    return RequestableChannelClassList{text};
+}
+
+void RobustConnection::channelClosed(RobustChannel* channel)
+{
+    for (auto it = m_channels.begin(); it != m_channels.end(); ++it) {
+        if (it.value() == channel) {
+            m_channels.erase(it);
+            break;
+        }
+    }
+    emit ChannelClosed(QDBusObjectPath(channel->getObjectPath()));
+}
