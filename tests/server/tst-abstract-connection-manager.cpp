@@ -1,40 +1,60 @@
 #include "bus-test.h"
+#include "raw-caller.h"
 
 #include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
 #include <telepathy-vesko/server/abstract-connection-manager.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QDBusArgument>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
 
 #include <TelepathyQt/Types>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
 const QString cmInterface = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager");
+const QString getParametersText = QStringLiteral(
+    "Tp::ParamSpecList Server::ConnectionManagerAdaptor::GetParameters(const QString&, const QDBusMessage&)");
+const QString requestConnectionText = QStringLiteral(
+    "void Server::ConnectionManagerAdaptor::RequestConnection(const QString&, const QVariantMap&, const "
+    "QDBusMessage&, QString&, QDBusObjectPath&)");
 
 class Manager : public Server::AbstractConnectionManager
 {
     Q_OBJECT
 
 public:
-    explicit Manager(const QString& name)
-        : AbstractConnectionManager(name, QStringLiteral("proto"), nullptr)
+    explicit Manager(const QString& name, const QString& protocol = QStringLiteral("proto"))
+        : AbstractConnectionManager(name, protocol, nullptr)
     {
     }
 
     int code = 0;
+    // Whether RequestConnection hands back a connection's name and path.
+    bool fillResults = true;
     QStringList protocols{QStringLiteral("proto"), QStringLiteral("other")};
     QString lastProtocol;
+    QVariantMap lastParameters;
 
-    int GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList) override
+    static Tp::ParamSpec accountSpec()
     {
-        lastProtocol = protocol;
         Tp::ParamSpec spec;
         spec.name = QStringLiteral("account");
         spec.flags = 1;
         spec.signature = QStringLiteral("s");
-        spec.defaultValue = QDBusVariant(QString());
-        parametersList << spec;
+        spec.defaultValue = QDBusVariant(QStringLiteral("me"));
+        return spec;
+    }
+
+    int GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList) override
+    {
+        lastProtocol = protocol;
+        parametersList << accountSpec();
         return code;
     }
 
@@ -44,8 +64,8 @@ public:
                           QDBusObjectPath& objectPath) override
     {
         lastProtocol = protocol;
-        Q_UNUSED(parameters)
-        if (code == 0) {
+        lastParameters = parameters;
+        if (fillResults) {
             busName = QStringLiteral("org.freedesktop.Telepathy.Connection.cm.proto.acc");
             objectPath = QDBusObjectPath(QStringLiteral("/org/freedesktop/Telepathy/Connection/cm/proto/acc"));
         }
@@ -55,65 +75,273 @@ public:
     void announce(const QString& busName, const QDBusObjectPath& path) { emit NewConnection(busName, path, lastProtocol); }
 };
 
+// The interface names an introspection document declares, and the members
+// (methods, signals, properties) with their argument names per interface.
+struct Introspection
+{
+    QSet<QString> interfaces;
+    QHash<QString, QStringList> members;
+};
+
+Introspection parseIntrospection(const QString& xml)
+{
+    Introspection result;
+    QXmlStreamReader reader(xml);
+    QString interface;
+    QString member;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QString name = reader.attributes().value(QLatin1String("name")).toString();
+        if (reader.name() == QLatin1String("interface")) {
+            interface = name;
+            result.interfaces.insert(name);
+        } else if (reader.name() == QLatin1String("method") || reader.name() == QLatin1String("signal")
+                   || reader.name() == QLatin1String("property")) {
+            member = name;
+            result.members[interface] << member;
+        } else if (reader.name() == QLatin1String("arg")) {
+            result.members[interface] << member + QLatin1Char('.') + name;
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 class TestAbstractConnectionManager : public BusTest
 {
     Q_OBJECT
 
+private:
+    static QDBusMessage callManager(const Manager& manager, const QString& member, const QVariantList& arguments = {})
+    {
+        return call(manager.getBusName(), manager.getObjectPath(), cmInterface, member, arguments);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        // As an integrating program would: the library leaves the encodings
+        // of the Telepathy types (Tp::ParamSpecList here) to Telepathy-Qt.
         Tp::registerTypes();
         Server::registerTypes();
     }
 
     void publishesNameAndPath()
     {
-        Manager manager(QStringLiteral("example"));
-        manager.startService();
+        Manager manager(QStringLiteral("example"), QStringLiteral("any-protocol"));
         const QString busName = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.example");
         QCOMPARE(manager.getBusName(), busName);
         QCOMPARE(manager.getObjectPath(), QStringLiteral("/org/freedesktop/Telepathy/ConnectionManager/example"));
-        QVERIFY(hasOwner(busName));
-        QCOMPARE(ownerOf(busName), QDBusConnection(busName).baseService());
+        QCOMPARE(manager.MyProtocol(), QStringLiteral("any-protocol"));
+        QVERIFY(!hasOwner(busName));
 
-        const QDBusMessage reply = call(busName, manager.getObjectPath(), cmInterface, QStringLiteral("ListProtocols"));
+        manager.startService();
+        QVERIFY(QDBusConnection(busName).isConnected());
+        QCOMPARE(ownerOf(busName), QDBusConnection(busName).baseService());
+        const QDBusMessage reply = callManager(manager, QStringLiteral("ListProtocols"));
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
         QCOMPARE(reply.arguments().value(0).toStringList(), manager.protocols);
     }
 
+    // Only the adaptor is exported: none of the manager's own slots (which
+    // bear the same names), under no interface of their own.
+    void introspectionShowsAdaptorOnly()
+    {
+        Manager manager(QStringLiteral("introspected"));
+        manager.startService();
+        const QDBusMessage reply = call(manager.getBusName(), manager.getObjectPath(),
+                                        QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                        QStringLiteral("Introspect"));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        const Introspection introspection = parseIntrospection(reply.arguments().value(0).toString());
+
+        const QSet<QString> expected{cmInterface, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                     QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                     QStringLiteral("org.freedesktop.DBus.Peer")};
+        QCOMPARE(introspection.interfaces, expected);
+        QStringList members = introspection.members.value(cmInterface);
+        members.sort();
+        // (Results have no argument names.)
+        QCOMPARE(members, QStringList({QStringLiteral("GetParameters"), QStringLiteral("GetParameters."),
+                                       QStringLiteral("GetParameters.Protocol"), QStringLiteral("Interfaces"),
+                                       QStringLiteral("ListProtocols"), QStringLiteral("ListProtocols."),
+                                       QStringLiteral("NewConnection"), QStringLiteral("NewConnection.busName"),
+                                       QStringLiteral("NewConnection.objectPath"),
+                                       QStringLiteral("NewConnection.protocol"), QStringLiteral("RequestConnection"),
+                                       QStringLiteral("RequestConnection.busName"),
+                                       QStringLiteral("RequestConnection.objectPath"),
+                                       QStringLiteral("RequestConnection.parameters"),
+                                       QStringLiteral("RequestConnection.protocol")}));
+    }
+
+    void interfacesProperty()
+    {
+        Manager manager(QStringLiteral("interfaces"));
+        manager.startService();
+        QDBusMessage reply = getProperty(manager.getBusName(), manager.getObjectPath(), cmInterface,
+                                         QStringLiteral("Interfaces"));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.arguments().value(0).value<QDBusVariant>().variant().toStringList(), QStringList());
+
+        manager.addInterface(QStringLiteral("a"));
+        manager.addInterface(QStringLiteral("a"));
+        reply = getProperty(manager.getBusName(), manager.getObjectPath(), cmInterface, QStringLiteral("Interfaces"));
+        QCOMPARE(reply.arguments().value(0).value<QDBusVariant>().variant().toStringList(),
+                 QStringList({QStringLiteral("a"), QStringLiteral("a")}));
+    }
+
+    void getParametersReachesSubclass()
+    {
+        Manager manager(QStringLiteral("parameters"));
+        manager.startService();
+        const QDBusMessage reply = callManager(manager, QStringLiteral("GetParameters"), {QStringLiteral("other")});
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.signature(), QStringLiteral("a(susv)"));
+        QCOMPARE(manager.lastProtocol, QStringLiteral("other"));
+
+        const Tp::ParamSpecList specs = qdbus_cast<Tp::ParamSpecList>(reply.arguments().value(0));
+        QCOMPARE(specs.size(), 1);
+        QCOMPARE(specs.at(0).name, Manager::accountSpec().name);
+        QCOMPARE(specs.at(0).flags, Manager::accountSpec().flags);
+        QCOMPARE(specs.at(0).signature, Manager::accountSpec().signature);
+        QCOMPARE(specs.at(0).defaultValue.variant(), QVariant(QStringLiteral("me")));
+    }
+
+    void requestConnection_data()
+    {
+        QTest::addColumn<bool>("fillResults");
+        QTest::addColumn<QString>("busName");
+        QTest::addColumn<QString>("objectPath");
+        QTest::newRow("connection") << true << QStringLiteral("org.freedesktop.Telepathy.Connection.cm.proto.acc")
+                                    << QStringLiteral("/org/freedesktop/Telepathy/Connection/cm/proto/acc");
+        // Success without results: the preset root path goes back as it is.
+        QTest::newRow("nothing set") << false << QString() << QStringLiteral("/");
+    }
+
+    void requestConnection()
+    {
+        QFETCH(bool, fillResults);
+        QFETCH(QString, busName);
+        QFETCH(QString, objectPath);
+        Manager manager(QStringLiteral("request") + QString::number(fillResults));
+        manager.fillResults = fillResults;
+        manager.startService();
+
+        const QVariantMap parameters{{QStringLiteral("account"), QStringLiteral("me@example.com")},
+                                     {QStringLiteral("port"), 5222u}};
+        const QDBusMessage reply = callManager(manager, QStringLiteral("RequestConnection"),
+                                               {QStringLiteral("proto"), parameters});
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.signature(), QStringLiteral("so"));
+        QCOMPARE(reply.arguments().value(0).toString(), busName);
+        QCOMPARE(reply.arguments().value(1).value<QDBusObjectPath>().path(), objectPath);
+        QCOMPARE(manager.lastProtocol, QStringLiteral("proto"));
+        QCOMPARE(manager.lastParameters, parameters);
+    }
+
+    // Seen from the caller's side of the bus: the error reply and nothing
+    // else, although the adaptor returns (filled) results after it.
     void errorReplies_data()
     {
         QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("arguments");
         QTest::addColumn<QString>("errorName");
-        QTest::newRow("428") << 428 << QStringLiteral("org.freedesktop.Telepathy.Error.InvalidArgument");
-        QTest::newRow("411") << 411 << QStringLiteral("org.freedesktop.Telepathy.Error.NotImplemented");
+        QTest::addColumn<QString>("text");
+
+        const QVariantList request{QStringLiteral("proto"), QVariantMap{{QStringLiteral("account"), QStringLiteral("me")}}};
+        const QVariantList parameters{QStringLiteral("proto")};
+        QTest::newRow("RequestConnection 428")
+            << 428 << QStringLiteral("RequestConnection") << request
+            << QStringLiteral("org.freedesktop.Telepathy.Error.InvalidArgument") << requestConnectionText;
+        QTest::newRow("GetParameters 411") << 411 << QStringLiteral("GetParameters") << parameters
+                                           << QStringLiteral("org.freedesktop.Telepathy.Error.NotImplemented")
+                                           << getParametersText;
+        QTest::newRow("RequestConnection 999") << 999 << QStringLiteral("RequestConnection") << request
+                                               << QStringLiteral("org.freedesktop.DBus.Error.Failed")
+                                               << requestConnectionText;
+        QTest::newRow("GetParameters 1") << 1 << QStringLiteral("GetParameters") << parameters
+                                         << QStringLiteral("org.freedesktop.DBus.Error.Failed") << getParametersText;
     }
 
     void errorReplies()
     {
         QFETCH(int, code);
+        QFETCH(QString, member);
+        QFETCH(QVariantList, arguments);
         QFETCH(QString, errorName);
-        Manager manager(QStringLiteral("errors%1").arg(code));
+        QFETCH(QString, text);
+        Manager manager(QStringLiteral("errors") + member + QString::number(code));
         manager.code = code;
         manager.startService();
 
-        QDBusMessage reply = call(manager.getBusName(), manager.getObjectPath(), cmInterface,
-                                  QStringLiteral("RequestConnection"), {QStringLiteral("proto"), QVariantMap()});
-        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
-        QCOMPARE(reply.errorName(), errorName);
-        QCOMPARE(reply.errorMessage(),
-                 QStringLiteral("void Server::ConnectionManagerAdaptor::RequestConnection(const QString&, const "
-                                "QVariantMap&, const QDBusMessage&, QString&, QDBusObjectPath&)"));
+        RawCaller raw;
+        QVERIFY(raw.isConnected());
+        const quint32 serial = raw.send(manager.getBusName(), manager.getObjectPath(), cmInterface, member, arguments);
+        QVERIFY(serial != 0);
+        const QList<RawReply> replies = raw.repliesTo(serial, manager.getBusName(), manager.getObjectPath(),
+                                                      cmInterface, QStringLiteral("ListProtocols"));
+        QCOMPARE(replies.size(), 1);
+        QVERIFY(replies.at(0).isError);
+        QCOMPARE(replies.at(0).errorName, errorName);
+        QCOMPARE(replies.at(0).strings, QStringList(text));
+        QCOMPARE(manager.lastProtocol, QStringLiteral("proto"));
+    }
 
-        reply = call(manager.getBusName(), manager.getObjectPath(), cmInterface, QStringLiteral("GetParameters"),
-                     {QStringLiteral("proto")});
-        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
-        QCOMPARE(reply.errorName(), errorName);
-        QCOMPARE(reply.errorMessage(),
-                 QStringLiteral("Tp::ParamSpecList Server::ConnectionManagerAdaptor::GetParameters(const QString&, "
-                                "const QDBusMessage&)"));
+    void newConnectionRelayedOnce()
+    {
+        Manager manager(QStringLiteral("announcing"));
+        manager.startService();
+        // Any path: the signal must come from the manager's own.
+        BusSignalSpy spy(QString(), cmInterface, QStringLiteral("NewConnection"));
+        QVERIFY(spy.isValid());
+
+        manager.lastProtocol = QStringLiteral("proto");
+        const QDBusObjectPath path(QStringLiteral("/org/freedesktop/Telepathy/Connection/cm/proto/acc"));
+        manager.announce(QStringLiteral("org.freedesktop.Telepathy.Connection.cm.proto.acc"), path);
+        QVERIFY(spy.wait());
+        // A round trip to the manager lets a second emission arrive first.
+        QCOMPARE(callManager(manager, QStringLiteral("ListProtocols")).type(), QDBusMessage::ReplyMessage);
+        spin(50);
+
+        QCOMPARE(spy.messages.size(), 1);
+        const QDBusMessage signal = spy.messages.at(0);
+        QCOMPARE(signal.path(), manager.getObjectPath());
+        QCOMPARE(signal.signature(), QStringLiteral("sos"));
+        QCOMPARE(signal.arguments().value(0).toString(), QStringLiteral("org.freedesktop.Telepathy.Connection.cm.proto.acc"));
+        QCOMPARE(signal.arguments().value(1).value<QDBusObjectPath>(), path);
+        QCOMPARE(signal.arguments().value(2).toString(), QStringLiteral("proto"));
+    }
+
+    // A client that calls in the moment the name appears (as the call that
+    // activated the service would) finds the object already there. The
+    // moment is brief, so several managers are published in turn.
+    void objectReadyWhenNameAppears()
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            Manager manager(QStringLiteral("racing") + QString::number(attempt));
+            const QString busName = manager.getBusName();
+            const QString path = manager.getObjectPath();
+            std::atomic<bool> done(false);
+            QStringList outcomes;
+            std::thread caller([&] {
+                RawCaller raw;
+                outcomes = raw.callUntilOwned(busName, path, cmInterface, QStringLiteral("ListProtocols"));
+                done = true;
+            });
+            // Let the caller's first calls be refused before the name exists.
+            spin(5);
+            manager.startService();
+            const bool finished = waitFor([&done] { return done.load(); }, 15000);
+            caller.join();
+            QVERIFY(finished);
+            QVERIFY(!outcomes.isEmpty());
+            // "" for every call the manager received: none met a missing object.
+            QCOMPARE(outcomes.filter(QRegularExpression(QStringLiteral("."))), QStringList());
+        }
     }
 };
 
