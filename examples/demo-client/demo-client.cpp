@@ -275,7 +275,8 @@ QString DemoClient::closeChat(bool& ok)
     QString error;
     if (!wait(m_chat->requestClose(), error))
         return error;
-    ok = !m_chat->isValid();
+    // The channel is gone once Telepathy-Qt has heard Closed.
+    ok = waitUntil([this]() { return !m_chat->isValid(); });
     const QString path = m_chat->objectPath();
     m_chat.reset();
     return QStringLiteral("%1 closed").arg(path.section(QLatin1Char('/'), -1));

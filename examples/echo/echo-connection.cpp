@@ -1,6 +1,7 @@
 #include "echo-connection.h"
 
 #include "echo-presence-adaptor.h"
+#include "echo-signal-barrier.h"
 #include "echo-text-channel.h"
 
 #include <telepathy-vesko/server/name-escaping.h>
@@ -89,10 +90,13 @@ void EchoConnection::Disconnect()
     // A connection that has gone does not stay on the bus: the library
     // withdraws the object, and the bus name, which it leaves claimed, is
     // released here so that clients see the connection go and the same
-    // account can connect again.
-    stopService();
-    QDBusConnection(getBusName()).unregisterService(getBusName());
-    emit finished();
+    // account can connect again. Both wait until StatusChanged and the
+    // channels' last signals have gone out.
+    afterSignalsSent(this, this, [this]() {
+        stopService();
+        QDBusConnection(getBusName()).unregisterService(getBusName());
+        emit finished();
+    });
 }
 
 uint EchoConnection::GetStatus()
@@ -291,7 +295,7 @@ int EchoConnection::requestTextChannel(const Tp::QualifiedPropertyValueMap& requ
     if (!channel) {
         channel = new EchoTextChannel(QStringLiteral("text%1").arg(m_nextChannel++), this, contact,
                                       m_selfHandle, true);
-        connect(channel, &Server::AbstractChannel::Closed, this, [this, channel]() {
+        connect(channel, &EchoTextChannel::withdrawn, this, [this, channel]() {
             m_channels.removeOne(channel);
             emit ChannelClosed(QDBusObjectPath(channel->getObjectPath()));
             channel->deleteLater();

@@ -2,6 +2,7 @@
 
 #include "echo-connection.h"
 #include "echo-downloads.h"
+#include "echo-signal-barrier.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
@@ -147,8 +148,13 @@ int EchoTextChannel::Close()
     for (DelayedSend& send : m_delayedSends)
         m_messages->sendReply(send.errorReply);
     m_delayedSends.clear();
-    emit Closed(); // the connection announces ChannelClosed and deletes the channel later
-    stopService();
+    emit Closed();
+    // The channel leaves the bus once Closed has gone out; the connection
+    // then announces ChannelClosed and deletes it.
+    afterSignalsSent(this, this, [this]() {
+        stopService();
+        emit withdrawn();
+    });
     return 0;
 }
 

@@ -85,6 +85,8 @@ Q_SIGNALS:
     void Completed(const QString& Message_Id, uint Status_Code);
     // Progress
     void ActualProgressState(uint progressStage, uint progressValue, const QString& progressToken);
+    // After Closed: the channel has left the bus and may be deleted.
+    void withdrawn();
 
 private:
     struct Message
