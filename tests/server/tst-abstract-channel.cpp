@@ -1,6 +1,7 @@
 #include "bus-test.h"
 #include "fake-connection.h"
 #include "log-collector.h"
+#include "raw-caller.h"
 
 #include <telepathy-vesko/adaptors/channel-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-progress-adaptor.h>
@@ -14,7 +15,6 @@
 #include <QDBusServiceWatcher>
 #include <QMetaMethod>
 #include <QPointer>
-#include <QProcess>
 #include <QScopedPointer>
 #include <QTimer>
 
@@ -180,85 +180,6 @@ void emitSignal(QObject* object, const QByteArray& name, QVariantList values)
     QFAIL(qPrintable(QStringLiteral("no signal %1").arg(QString::fromLatin1(name))));
 }
 
-// What the bus delivered to the test's client connection, as dbus-monitor
-// on the same bus reports it: shows whether a call was answered once.
-class ReplyMonitor
-{
-public:
-    ReplyMonitor()
-    {
-        const QString client = BusTest::clientName();
-        m_process.start(QStringLiteral("dbus-monitor"),
-                        {QStringLiteral("--session"), QStringLiteral("--profile"),
-                         QStringLiteral("type='method_call',sender='%1'").arg(client),
-                         QStringLiteral("type='method_return',destination='%1'").arg(client),
-                         QStringLiteral("type='error',destination='%1'").arg(client)});
-        // The monitor is told that it lost its name once it monitors.
-        m_ready = BusTest::waitFor([this] { return records().join(QLatin1Char(' ')).contains(QLatin1String("NameLost")); });
-    }
-
-    ~ReplyMonitor()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    bool isReady() const { return m_ready; }
-
-    // The kinds ("mr" or "err") of the answers to the last call of @p member
-    // at @p path. A call of GetInterfaces there, served after the first call
-    // by the same bus connection, marks when any second answer would have
-    // arrived.
-    QStringList answersTo(const QString& service, const QString& path, const QString& member)
-    {
-        BusTest::call(service, path, channelInterface, QStringLiteral("GetInterfaces"));
-        QString serial;
-        QString marker;
-        const bool seen = BusTest::waitFor([&] {
-            serial = lastCall(path, member);
-            marker = lastCall(path, QStringLiteral("GetInterfaces"));
-            return !serial.isEmpty() && !marker.isEmpty() && !answers(marker).isEmpty();
-        });
-        if (!seen)
-            return {QStringLiteral("no call or marker seen")};
-        return answers(serial);
-    }
-
-private:
-    QStringList records()
-    {
-        m_output += m_process.readAllStandardOutput();
-        return QString::fromUtf8(m_output).split(QLatin1Char('\n'));
-    }
-
-    QString lastCall(const QString& path, const QString& member)
-    {
-        QString serial;
-        for (const QString& record : records()) {
-            const QStringList fields = record.split(QLatin1Char('\t'));
-            if (fields.size() >= 8 && fields[0] == QLatin1String("mc") && fields[5] == path && fields[7] == member)
-                serial = fields[2];
-        }
-        return serial;
-    }
-
-    QStringList answers(const QString& serial)
-    {
-        QStringList kinds;
-        for (const QString& record : records()) {
-            const QStringList fields = record.split(QLatin1Char('\t'));
-            if (fields.size() >= 6 && (fields[0] == QLatin1String("mr") || fields[0] == QLatin1String("err"))
-                && fields[5] == serial)
-                kinds << fields[0];
-        }
-        return kinds;
-    }
-
-    QProcess m_process;
-    QByteArray m_output;
-    bool m_ready = false;
-};
-
 // The D-Bus interface, properties and methods that @p meta declares itself,
 // with types and argument names, in declaration order.
 QStringList declarationsOf(const QMetaObject& meta)
@@ -353,6 +274,20 @@ private:
                              const QVariantList& arguments = QVariantList())
     {
         return call(busName(), channel->getObjectPath(), interface, member, arguments);
+    }
+
+    // Every answer to one call, seen by a caller that does not drop a second
+    // one; a later GetInterfaces on the channel, answered after anything the
+    // call produced, marks the end.
+    QList<RawReply> answersTo(const Server::AbstractService* channel, const QString& interface, const QString& member,
+                              const QVariantList& arguments = QVariantList())
+    {
+        RawCaller caller;
+        const quint32 serial = caller.send(busName(), channel->getObjectPath(), interface, member, arguments);
+        if (serial == 0)
+            return {};
+        return caller.repliesTo(serial, busName(), channel->getObjectPath(), channelInterface,
+                                QStringLiteral("GetInterfaces"));
     }
 
 private Q_SLOTS:
@@ -588,21 +523,18 @@ private Q_SLOTS:
         QFETCH(QString, errorName);
         QScopedPointer<Channel> channel(startChannel<Channel>());
         channel->closeCode = code;
-        ReplyMonitor monitor;
-        QVERIFY(monitor.isReady());
 
-        const QDBusMessage reply = callChannel(channel.data(), channelInterface, QStringLiteral("Close"));
+        const QList<RawReply> replies = answersTo(channel.data(), channelInterface, QStringLiteral("Close"));
         QCOMPARE(channel->closeCalls, 1);
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies.first().isError, code != 0);
         if (code == 0) {
-            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-            QCOMPARE(reply.arguments(), QVariantList());
+            QCOMPARE(replies.first().signature, QString());
         } else {
-            QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
-            QCOMPARE(reply.errorName(), errorName);
-            QCOMPARE(reply.errorMessage(), QStringLiteral("void Server::ChannelAdaptor::Close(const QDBusMessage&)"));
+            QCOMPARE(replies.first().errorName, errorName);
+            QCOMPARE(replies.first().strings,
+                     QStringList{QStringLiteral("void Server::ChannelAdaptor::Close(const QDBusMessage&)")});
         }
-        QCOMPARE(monitor.answersTo(busName(), channel->getObjectPath(), QStringLiteral("Close")),
-                 QStringList{QLatin1String(code == 0 ? "mr" : "err")});
     }
 
     void textForwards()
@@ -648,7 +580,7 @@ private Q_SLOTS:
         QTest::addColumn<QVariantList>("arguments");
         QTest::addColumn<QString>("text");
         QTest::newRow("AcknowledgePendingMessages")
-            << QStringLiteral("AcknowledgePendingMessages") << QVariantList{QVariant::fromValue(Tp::UIntList{1})}
+            << QStringLiteral("AcknowledgePendingMessages") << QVariantList{QVariant::fromValue(QList<uint>{1})}
             << QStringLiteral("void Server::ChannelTypeTextAdaptor::AcknowledgePendingMessages(const Tp::UIntList&, "
                               "const QDBusMessage&)");
         QTest::newRow("GetMessageTypes")
@@ -672,15 +604,13 @@ private Q_SLOTS:
         channel->code = 428;
         channel->messageTypes = Tp::UIntList{0};
         channel->pending = {Tp::PendingTextMessage{1, 2, 3, 0, 0, QStringLiteral("kept")}};
-        ReplyMonitor monitor;
-        QVERIFY(monitor.isReady());
 
-        const QDBusMessage reply = callChannel(channel.data(), textInterface, member, arguments);
+        const QList<RawReply> replies = answersTo(channel.data(), textInterface, member, arguments);
         QCOMPARE(channel->calls, 1);
-        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
-        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.Telepathy.Error.InvalidArgument"));
-        QCOMPARE(reply.errorMessage(), text);
-        QCOMPARE(monitor.answersTo(busName(), channel->getObjectPath(), member), QStringList{QStringLiteral("err")});
+        QCOMPARE(replies.size(), 1);
+        QVERIFY(replies.first().isError);
+        QCOMPARE(replies.first().errorName, QStringLiteral("org.freedesktop.Telepathy.Error.InvalidArgument"));
+        QCOMPARE(replies.first().strings, QStringList{text});
     }
 
     void signalsRelayed_data()
