@@ -32,5 +32,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vesko-echo: cannot own %s on the session bus\n", qPrintable(manager.getBusName()));
         return 1;
     }
+    // A connection manager lives as long as its session bus: when the bus
+    // goes, so does it.
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                QStringLiteral("Disconnected"), &app, SLOT(quit()));
     return app.exec();
 }
