@@ -33,7 +33,11 @@ public Q_SLOTS:
     /**
      * Cancels every download on the channel. The library's channels answer
      * with an empty reply; the pending reply accepts that as success, with
-     * the value 0.
+     * the value 0. Read the outcome from the returned reply, a copy of it or
+     * a QDBusPendingCallWatcher (isError(), reply()): building a new
+     * QDBusPendingReply<uint> from the call, or assigning it to an existing
+     * one, makes QtDBus demand "u" again and turns that success into an
+     * InvalidSignature error for every holder of the call.
      */
     QDBusPendingReply<uint> CancelAll();
     QDBusPendingReply<uint> SendReadReport(const QString& messageId, const QString& to, bool isRead);

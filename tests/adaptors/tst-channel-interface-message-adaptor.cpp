@@ -595,6 +595,8 @@ private Q_SLOTS:
 
     // The operation of the first call runs a nested event loop that receives
     // a second call; once that one has ended the first can no longer delay.
+    // The second call is made from inside the first: one that was already
+    // queued when the first was delivered waits until the first returns.
     void nestedEventLoop()
     {
         Published<MessageChannel> published(nextName());
@@ -602,11 +604,13 @@ private Q_SLOTS:
         channel.delay = true;
         bool possibleAfterInner = true;
         bool outerDelayed = true;
+        QDBusPendingCall inner = QDBusPendingCall::fromError(QDBusError());
         channel.during = [&] {
             if (channel.calls != 1)
                 return;
             channel.token = QStringLiteral("inner-token");
             channel.delay = false;
+            inner = client().asyncCall(callOf(published, sendMessage));
             QEventLoop loop;
             QTimer poll;
             connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -620,11 +624,9 @@ private Q_SLOTS:
             QDBusMessage reply;
             QDBusMessage errorReply;
             outerDelayed = channel.adaptor->delayRequest(reply, errorReply, 432);
-            channel.delay = false;
         };
 
         QDBusPendingCall outer = client().asyncCall(callOf(published, sendMessage));
-        QDBusPendingCall inner = client().asyncCall(callOf(published, sendMessage));
         QVERIFY(waitFor([&] { return outer.isFinished() && inner.isFinished(); }));
         QCOMPARE(channel.calls, 2);
         QCOMPARE(channel.possibleDuring, (QList<bool>{true, true}));
