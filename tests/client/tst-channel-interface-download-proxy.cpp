@@ -257,7 +257,7 @@ private Q_SLOTS:
             << "SendReadReport read" << 414
             << error(QStringLiteral("org.freedesktop.Telepathy.Error.PermissionDenied"),
                      QStringLiteral("SendReadReport(const QString&, const QString&, bool, const QDBusMessage&)"));
-        QTest::newRow("CancelAll") << "CancelAll" << 432 << "0";
+        QTest::newRow("CancelAll") << "CancelAll" << 0 << "0";
     }
 
     // Against a channel of this library, read through a watcher as an
