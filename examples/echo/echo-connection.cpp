@@ -295,11 +295,11 @@ int EchoConnection::requestTextChannel(const Tp::QualifiedPropertyValueMap& requ
     if (!channel) {
         channel = new EchoTextChannel(QStringLiteral("text%1").arg(m_nextChannel++), this, contact,
                                       m_selfHandle, true);
-        connect(channel, &EchoTextChannel::withdrawn, this, [this, channel]() {
+        connect(channel, &Server::AbstractChannel::Closed, this, [this, channel]() {
             m_channels.removeOne(channel);
             emit ChannelClosed(QDBusObjectPath(channel->getObjectPath()));
-            channel->deleteLater();
         });
+        connect(channel, &EchoTextChannel::withdrawn, channel, &QObject::deleteLater);
         channel->startService();
         m_channels << channel;
         // Clients learn of a requested channel from the reply first, and only

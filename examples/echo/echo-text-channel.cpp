@@ -149,8 +149,8 @@ int EchoTextChannel::Close()
         m_messages->sendReply(send.errorReply);
     m_delayedSends.clear();
     emit Closed();
-    // The channel leaves the bus once Closed has gone out; the connection
-    // then announces ChannelClosed and deletes it.
+    // The connection has announced ChannelClosed; the channel leaves the bus
+    // once both signals have gone out, and is deleted then.
     afterSignalsSent(this, this, [this]() {
         stopService();
         emit withdrawn();

@@ -1,0 +1,40 @@
+#include "echo-test-environment.h"
+
+#include <QDir>
+
+namespace {
+
+EchoTestEnvironment* current = nullptr;
+
+} // namespace
+
+EchoTestEnvironment::EchoTestEnvironment()
+    : m_root(QDir::tempPath() + QLatin1String("/vesko-echo-test-XXXXXX"))
+{
+    current = this;
+    const QString root = m_root.path();
+    const struct {
+        const char* variable;
+        const char* folder;
+    } folders[] = {{"HOME", "/home"},
+                   {"XDG_CONFIG_HOME", "/config"},
+                   {"XDG_DATA_HOME", "/data"},
+                   {"XDG_CACHE_HOME", "/cache"},
+                   {"XDG_RUNTIME_DIR", "/runtime"}};
+    for (const auto& folder : folders) {
+        QDir().mkpath(root + QLatin1String(folder.folder));
+        qputenv(folder.variable, QFile::encodeName(root + QLatin1String(folder.folder)));
+    }
+    QFile::setPermissions(root + QLatin1String("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_DATA_DIRS", QByteArray(VESKO_ECHO_DATA_DIR) + ":/usr/local/share:/usr/share");
+}
+
+EchoTestEnvironment* EchoTestEnvironment::instance()
+{
+    return current;
+}
+
+QString EchoTestEnvironment::downloadFolder() const
+{
+    return m_root.path() + QLatin1String("/cache/vesko-echo/downloads");
+}

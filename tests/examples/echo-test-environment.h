@@ -1,0 +1,33 @@
+#ifndef VESKO_TESTS_ECHO_TEST_ENVIRONMENT_H
+#define VESKO_TESTS_ECHO_TEST_ENVIRONMENT_H
+
+#include <QString>
+#include <QTemporaryDir>
+
+// The surroundings of a test that runs the example connection manager: a
+// temporary home with its own XDG folders, and XDG_DATA_DIRS leading to the
+// build tree's vesko_echo.manager and D-Bus activation file, so that the
+// private bus starts the example on the first call and an account manager
+// finds it. Made before the private bus starts (see ECHO_TEST_MAIN).
+class EchoTestEnvironment
+{
+public:
+    EchoTestEnvironment();
+
+    static EchoTestEnvironment* instance();
+    QString root() const { return m_root.path(); }
+    // Where the example puts the attachments it downloads.
+    QString downloadFolder() const;
+
+private:
+    QTemporaryDir m_root;
+};
+
+#define ECHO_TEST_MAIN(TestObject)                                                                                    \
+    int main(int argc, char** argv)                                                                                   \
+    {                                                                                                                 \
+        EchoTestEnvironment environment;                                                                              \
+        return veskoTestMain(argc, argv, []() -> QObject* { return new TestObject; }, nullptr);                       \
+    }
+
+#endif
