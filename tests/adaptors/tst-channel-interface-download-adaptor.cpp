@@ -6,6 +6,7 @@
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QDBusConnection>
+#include <QMetaMethod>
 #include <QProcess>
 
 #include <TelepathyQt/Types>
@@ -256,6 +257,28 @@ int childMain(const QString& member)
     return 0;
 }
 
+// The D-Bus interface, properties and methods that @p meta declares itself,
+// with types and argument names, in declaration order.
+QStringList declarationsOf(const QMetaObject& meta)
+{
+    QStringList result;
+    for (int i = meta.classInfoOffset(); i < meta.classInfoCount(); ++i)
+        result << QStringLiteral("%1: %2").arg(QLatin1String(meta.classInfo(i).name()), QLatin1String(meta.classInfo(i).value()));
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        result << QStringLiteral("%1 %2").arg(QLatin1String(meta.property(i).typeName()), QLatin1String(meta.property(i).name()));
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        QStringList parameters;
+        for (int p = 0; p < method.parameterCount(); ++p)
+            parameters << QString::fromLatin1(method.parameterTypes().at(p) + ' ' + method.parameterNames().at(p));
+        result << QStringLiteral("%1 %2 %3(%4)")
+                      .arg(QLatin1String(method.methodType() == QMetaMethod::Signal ? "signal" : "slot"),
+                           QLatin1String(method.typeName()), QLatin1String(method.name()),
+                           parameters.join(QLatin1Char(',')));
+    }
+    return result;
+}
+
 } // namespace
 
 class TestChannelInterfaceDownloadAdaptor : public BusTest
@@ -271,6 +294,20 @@ private Q_SLOTS:
     {
         Tp::registerTypes();
         Server::registerTypes();
+    }
+
+    void declarations()
+    {
+        QCOMPARE(declarationsOf(Server::ChannelInterfaceDownloadAdaptor::staticMetaObject),
+                 (QStringList{
+                     QStringLiteral("D-Bus Interface: ") + downloadInterface,
+                     QStringLiteral("signal void Started(QString Message_Id)"),
+                     QStringLiteral("signal void Completed(QString Message_Id,uint Status_Code)"),
+                     QStringLiteral("slot uint Download(QString Message_Id,QString url,QDBusMessage message)"),
+                     QStringLiteral("slot uint Cancel(QString Message_Id,QDBusMessage message)"),
+                     QStringLiteral("slot void CancelAll(QDBusMessage message)"),
+                     QStringLiteral("slot uint SendReadReport(QString messageId,QString to,bool isRead,QDBusMessage message)"),
+                 }));
     }
 
     void answers_data()

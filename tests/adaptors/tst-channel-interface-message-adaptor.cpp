@@ -7,6 +7,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QMetaMethod>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QEventLoop>
@@ -381,6 +382,28 @@ int childMain(const QString& mode)
     return 0;
 }
 
+// The D-Bus interface, properties and methods that @p meta declares itself,
+// with types and argument names, in declaration order.
+QStringList declarationsOf(const QMetaObject& meta)
+{
+    QStringList result;
+    for (int i = meta.classInfoOffset(); i < meta.classInfoCount(); ++i)
+        result << QStringLiteral("%1: %2").arg(QLatin1String(meta.classInfo(i).name()), QLatin1String(meta.classInfo(i).value()));
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        result << QStringLiteral("%1 %2").arg(QLatin1String(meta.property(i).typeName()), QLatin1String(meta.property(i).name()));
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        QStringList parameters;
+        for (int p = 0; p < method.parameterCount(); ++p)
+            parameters << QString::fromLatin1(method.parameterTypes().at(p) + ' ' + method.parameterNames().at(p));
+        result << QStringLiteral("%1 %2 %3(%4)")
+                      .arg(QLatin1String(method.methodType() == QMetaMethod::Signal ? "signal" : "slot"),
+                           QLatin1String(method.typeName()), QLatin1String(method.name()),
+                           parameters.join(QLatin1Char(',')));
+    }
+    return result;
+}
+
 } // namespace
 
 class TestChannelInterfaceMessageAdaptor : public BusTest
@@ -396,6 +419,24 @@ private Q_SLOTS:
     {
         Tp::registerTypes();
         Server::registerTypes();
+    }
+
+    void declarations()
+    {
+        QCOMPARE(declarationsOf(Server::ChannelInterfaceMessageAdaptor::staticMetaObject),
+                 (QStringList{
+                     QStringLiteral("D-Bus Interface: ") + messagesInterface,
+                     QStringLiteral("uint DeliveryReportingSupport"),
+                     QStringLiteral("uint MessagePartSupportFlags"),
+                     QStringLiteral("QStringList SupportedContentTypes"),
+                     QStringLiteral("MessagePartListList PendingMessages"),
+                     QStringLiteral("signal void MessageReceived(MessagePartList Message)"),
+                     QStringLiteral("signal void MessageSent(MessagePartList Content,uint Flags,QString Message_Token)"),
+                     QStringLiteral("signal void PendingMessagesRemoved(Tp::UIntList Message_IDs)"),
+                     QStringLiteral("slot Tp::MessagePartContentMap GetPendingMessageContent(uint Message_ID,"
+                                    "Tp::UIntList Parts,QDBusMessage message)"),
+                     QStringLiteral("slot QString SendMessage(MessagePartList Message,uint Flags,QDBusMessage message)"),
+                 }));
     }
 
     void answers_data()

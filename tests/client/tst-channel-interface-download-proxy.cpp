@@ -7,6 +7,7 @@
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QDBusConnection>
+#include <QMetaMethod>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QMutex>
@@ -141,6 +142,28 @@ QString outcomeOf(const QDBusPendingReply<uint>& reply)
     return QString::number(reply.value());
 }
 
+// The D-Bus interface, properties and methods that @p meta declares itself,
+// with types and argument names, in declaration order.
+QStringList declarationsOf(const QMetaObject& meta)
+{
+    QStringList result;
+    for (int i = meta.classInfoOffset(); i < meta.classInfoCount(); ++i)
+        result << QStringLiteral("%1: %2").arg(QLatin1String(meta.classInfo(i).name()), QLatin1String(meta.classInfo(i).value()));
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        result << QStringLiteral("%1 %2").arg(QLatin1String(meta.property(i).typeName()), QLatin1String(meta.property(i).name()));
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        QStringList parameters;
+        for (int p = 0; p < method.parameterCount(); ++p)
+            parameters << QString::fromLatin1(method.parameterTypes().at(p) + ' ' + method.parameterNames().at(p));
+        result << QStringLiteral("%1 %2 %3(%4)")
+                      .arg(QLatin1String(method.methodType() == QMetaMethod::Signal ? "signal" : "slot"),
+                           QLatin1String(method.typeName()), QLatin1String(method.name()),
+                           parameters.join(QLatin1Char(',')));
+    }
+    return result;
+}
+
 } // namespace
 
 class TestChannelInterfaceDownloadProxy : public BusTest
@@ -173,6 +196,27 @@ private Q_SLOTS:
         m_recorderThread.quit();
         m_recorderThread.wait();
         delete m_recorder;
+    }
+
+    void declarations()
+    {
+        const QMetaObject& meta = ChannelInterfaceDownloadProxy::staticMetaObject;
+        QCOMPARE(meta.className(), "ChannelInterfaceDownloadProxy");
+        QCOMPARE(meta.superClass(), &QDBusAbstractInterface::staticMetaObject);
+        QCOMPARE(declarationsOf(meta),
+                 (QStringList{
+                     QStringLiteral("signal void Completed(QString Message_Id,uint Status_Code)"),
+                     QStringLiteral("signal void Started(QString Message_Id)"),
+                     QStringLiteral("slot QDBusPendingReply<uint> Cancel(QString Message_Id)"),
+                     QStringLiteral("slot QDBusPendingReply<uint> Download(QString Message_Id,QString url)"),
+                     QStringLiteral("slot QDBusPendingReply<uint> CancelAll()"),
+                     QStringLiteral("slot QDBusPendingReply<uint> SendReadReport(QString messageId,QString to,bool isRead)"),
+                 }));
+        ChannelInterfaceDownloadProxy proxy(QStringLiteral("org.example.Remote"), QStringLiteral("/remote"), client());
+        QCOMPARE(proxy.service(), QStringLiteral("org.example.Remote"));
+        QCOMPARE(proxy.path(), QStringLiteral("/remote"));
+        QCOMPARE(proxy.interface(), downloadInterface);
+        QCOMPARE(proxy.connection().name(), client().name());
     }
 
     void callsAsSent_data()
