@@ -97,8 +97,9 @@ class PrivateBus:
             raise Failure('dbus-daemon did not start')
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait()
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
 
 
 class ReplyMonitor:
@@ -147,8 +148,9 @@ class ReplyMonitor:
             return len(self.signals)
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait()
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
 
 
 class Ledger:
@@ -217,7 +219,13 @@ class Session:
         self.service_names = [self.owner_of(self.cm_bus)]
 
     def stop_service(self):
-        if self.service.poll() is None:
+        # A service may end when its bus goes away, or on SIGTERM; either
+        # way it should exit cleanly, which is when a sanitizer reports.
+        self.monitor.stop()
+        self.bus.stop()
+        try:
+            self.service.wait(timeout=5)
+        except subprocess.TimeoutExpired:
             self.service.send_signal(signal.SIGTERM)
             try:
                 self.service.wait(timeout=60)
@@ -677,8 +685,9 @@ def attack_right_calls(session, world, strict):
                                             method.in_signature, args, label=label)
                 check_return(label, method, reply)
                 stats['return' if reply.get_type() == METHOD_RETURN else 'error'] += 1
-                if reply.get_type() == ERROR and strict:
-                    fail('%s failed: %s %s' % (label, reply.get_error_name(), reply.get_args_list()))
+                if reply.get_type() == ERROR:
+                    (fail if strict else info)('%s failed: %s %s' % (label, reply.get_error_name(),
+                                                                     reply.get_args_list()))
                 # The same without an interface name: the object finds the member.
                 reply, _ = session.raw_call(session.client, target.bus_name, target.path, None, method.name,
                                             method.in_signature, world.right_args(target, method),
@@ -1066,7 +1075,9 @@ def attack_download_paths(session, world, args):
         if os.path.exists(forbidden):
             fail('a download wrote ' + forbidden)
     inside = snapshot(folder, exclude=None) if os.path.isdir(folder) else []
-    info('download folder holds %d entries after hostile ids' % len(inside))
+    info('the download folder holds %s' % sorted(os.path.basename(f) for f in inside))
+    if not inside:
+        fail('no download reached the download folder: the hostile ids were never written anywhere')
 
 
 def snapshot(root, exclude):
@@ -1077,8 +1088,8 @@ def snapshot(root, exclude):
             continue
         for name in files + dirs:
             full = os.path.join(directory, name)
-            if exclude and full == exclude:
-                continue
+            if exclude and (exclude + os.sep).startswith(full + os.sep):
+                continue  # the folder itself and the folders leading to it
             found.append(full)
     return [f for f in found if not os.path.basename(f) in ('service.log', 'dbus-daemon.log')]
 
@@ -1144,8 +1155,10 @@ def load_worker(address, conn_bus, conn_path, channel, calls, seed):
         (25, 'delayed', conn_bus, channel, messages, 'SendMessage', 'aa{sv}u',
          lambda i: [message_parts('load %d' % i), dbus.UInt32(0)]),
         (15, 'call', conn_bus, channel, text, 'Send', 'us', lambda i: [dbus.UInt32(0), 'load %d' % i]),
-        (10, 'call', conn_bus, channel, download, 'Download', 'ss',
-         lambda i: ['load-%d' % i, 'http://example.invalid/%d' % i]),
+        # A few message ids, used again and again: a service may answer that
+        # one is still being downloaded.
+        (10, 'any', conn_bus, channel, download, 'Download', 'ss',
+         lambda i: ['load-%d' % (i % 8), 'data:,load%d' % i]),
         (5, 'call', conn_bus, channel, text, 'ListPendingMessages', 'b', lambda i: [True]),
         (10, 'call', conn_bus, channel, PROPS_IFACE, 'GetAll', 's', lambda i: [CHANNEL_IFACE]),
         (5, 'call', conn_bus, channel, PROPS_IFACE, 'Get', 'ss', lambda i: [messages, 'PendingMessages']),
@@ -1184,7 +1197,7 @@ def load_worker(address, conn_bus, conn_path, channel, calls, seed):
         tallies['answered'] += 1
         if reply.get_type() == ERROR:
             tallies['errors'] += 1
-            if kind != 'bad':
+            if kind == 'call' or kind == 'delayed':
                 tallies['unexpected_errors'] += 1
                 if tallies['unexpected_errors'] <= 3:
                     sys.stderr.write('load worker: unexpected error %s %s\n' % (reply.get_error_name(),

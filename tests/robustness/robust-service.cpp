@@ -5,6 +5,7 @@
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QSocketNotifier>
 
 #include <TelepathyQt/Types>
@@ -39,5 +40,9 @@ int main(int argc, char** argv)
     QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
+    // So does the end of the session bus.
+    QDBusConnection(manager.getBusName())
+        .connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                 QStringLiteral("Disconnected"), &app, SLOT(quit()));
     return app.exec();
 }
