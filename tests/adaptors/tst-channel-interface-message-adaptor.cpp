@@ -7,10 +7,9 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QMetaMethod>
-#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QEventLoop>
+#include <QMetaMethod>
 #include <QProcess>
 #include <QTimer>
 

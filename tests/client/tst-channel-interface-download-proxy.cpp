@@ -7,9 +7,9 @@
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QDBusConnection>
-#include <QMetaMethod>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
