@@ -31,9 +31,6 @@ public:
     QString getObjectPath() const override;
     QString getBusName() const override;
 
-    /** The protocol name given at construction; the library does not use it. */
-    virtual QString MyProtocol() const;
-
 public Q_SLOTS:
     /** Fills @p parametersList with the parameters of @p protocol; returns an error code. */
     virtual int GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList) = 0;
@@ -41,6 +38,11 @@ public Q_SLOTS:
     /** Makes (and starts) a connection and hands back its bus name and object path; returns an error code. */
     virtual int RequestConnection(const QString& protocol, const QVariantMap& parameters,
                                   QString& busName, QDBusObjectPath& objectPath) = 0;
+
+public:
+    // Declared behind the slots: the virtual table has it last.
+    /** The protocol name given at construction; the library does not use it. */
+    virtual QString MyProtocol() const;
 
 Q_SIGNALS:
     void NewConnection(const QString& busName, const QDBusObjectPath& objectPath, const QString& protocol);

@@ -1,5 +1,6 @@
 #include "bus-test.h"
 #include "raw-caller.h"
+#include "virtual-slot.h"
 
 #include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
 #include <telepathy-vesko/server/abstract-connection-manager.h>
@@ -175,6 +176,16 @@ private Q_SLOTS:
                                        QStringLiteral("RequestConnection.objectPath"),
                                        QStringLiteral("RequestConnection.parameters"),
                                        QStringLiteral("RequestConnection.protocol")}));
+    }
+
+    // Subclasses compiled against the library depend on the layout of the
+    // virtual table: the base's operations, then these four in this order.
+    void virtualOperationsInOrder()
+    {
+        using Base = Server::AbstractConnectionManager;
+        QVERIFY(adjacentVirtualSlots(QList<std::ptrdiff_t>{
+            virtualSlot(&Server::AbstractService::addInterface), virtualSlot(&Base::GetParameters),
+            virtualSlot(&Base::ListProtocols), virtualSlot(&Base::RequestConnection), virtualSlot(&Base::MyProtocol)}));
     }
 
     void interfacesProperty()

@@ -1,5 +1,6 @@
 #include "bus-test.h"
 #include "raw-caller.h"
+#include "virtual-slot.h"
 
 #include <telepathy-vesko/server/abstract-service.h>
 #include <telepathy-vesko/server/telepathy-error-string.h>
@@ -115,6 +116,18 @@ private Q_SLOTS:
         service.addInterface(QStringLiteral("a"));
         QCOMPARE(service.interfaces(), QStringList({QStringLiteral("a"), QStringLiteral("a")}));
         QCOMPARE(service.getName(), QStringLiteral("interfaces"));
+    }
+
+    // Subclasses compiled against the library depend on this order.
+    void virtualOperationsInOrder()
+    {
+        using Base = Server::AbstractService;
+        QVERIFY(adjacentVirtualSlots(QList<std::ptrdiff_t>{
+            virtualSlot(&Base::startService), virtualSlot(&Base::stopService), virtualSlot(&Base::getName),
+            virtualSlot(&Base::getObjectPath), virtualSlot(&Base::getBusName), virtualSlot(&Base::interfaces),
+            virtualSlot(&Base::addInterface)}));
+        QVERIFY(virtualSlot(&Base::sendReply) % 2 == 0);
+        QVERIFY(virtualSlot(&Base::checkForError) % 2 == 0);
     }
 
     void publishesOnItsOwnConnection()
