@@ -188,6 +188,57 @@ private Q_SLOTS:
             virtualSlot(&Base::ListProtocols), virtualSlot(&Base::RequestConnection), virtualSlot(&Base::MyProtocol)}));
     }
 
+    void metaObjects_data()
+    {
+        QTest::addColumn<QByteArray>("className");
+        QTest::addColumn<QStringList>("methods");
+        QTest::addColumn<QByteArray>("dbusInterface");
+
+        QTest::newRow("service") << QByteArray("Server::AbstractConnectionManager")
+                                 << QStringList{QStringLiteral("signal NewConnection(QString,QDBusObjectPath,QString) "
+                                                               "busName,objectPath,protocol"),
+                                                QStringLiteral("slot GetParameters(QString,Tp::ParamSpecList&) "
+                                                               "protocol,parametersList"),
+                                                QStringLiteral("slot ListProtocols() "),
+                                                QStringLiteral("slot RequestConnection(QString,QVariantMap,QString&,"
+                                                               "QDBusObjectPath&) protocol,parameters,busName,objectPath")}
+                                 << QByteArray();
+        QTest::newRow("adaptor") << QByteArray("Server::ConnectionManagerAdaptor")
+                                 << QStringList{QStringLiteral("signal NewConnection(QString,QDBusObjectPath,QString) "
+                                                               "busName,objectPath,protocol"),
+                                                QStringLiteral("slot GetParameters(QString,QDBusMessage) Protocol,message"),
+                                                QStringLiteral("slot ListProtocols() "),
+                                                QStringLiteral("slot RequestConnection(QString,QVariantMap,QDBusMessage,"
+                                                               "QString&,QDBusObjectPath&) "
+                                                               "protocol,parameters,message,busName,objectPath")}
+                                 << QByteArray("org.freedesktop.Telepathy.ConnectionManager");
+    }
+
+    void metaObjects()
+    {
+        QFETCH(QByteArray, className);
+        QFETCH(QStringList, methods);
+        QFETCH(QByteArray, dbusInterface);
+        const QMetaObject& meta = className == "Server::ConnectionManagerAdaptor"
+            ? Server::ConnectionManagerAdaptor::staticMetaObject
+            : Server::AbstractConnectionManager::staticMetaObject;
+        QCOMPARE(QByteArray(meta.className()), className);
+
+        QStringList declared;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            // (Qt 5 makes every signal public.)
+            QCOMPARE(method.access(), QMetaMethod::Public);
+            declared << QString::fromLatin1((method.methodType() == QMetaMethod::Signal ? "signal " : "slot ")
+                                            + method.methodSignature() + ' ' + method.parameterNames().join(','));
+        }
+        QCOMPARE(declared, methods);
+
+        const int info = meta.indexOfClassInfo("D-Bus Interface");
+        QCOMPARE(info >= meta.classInfoOffset() ? QByteArray(meta.classInfo(info).value()) : QByteArray(),
+                 dbusInterface);
+    }
+
     void interfacesProperty()
     {
         Manager manager(QStringLiteral("interfaces"));

@@ -130,6 +130,21 @@ private Q_SLOTS:
         QVERIFY(virtualSlot(&Base::checkForError) % 2 == 0);
     }
 
+    // Nothing of the base's own reaches the bus or the meta-object system
+    // but the one invokable integrators call for delayed replies.
+    void metaObject()
+    {
+        const QMetaObject& meta = Server::AbstractService::staticMetaObject;
+        QCOMPARE(QByteArray(meta.className()), QByteArray("Server::AbstractService"));
+        QCOMPARE(meta.propertyCount(), meta.propertyOffset());
+        QCOMPARE(meta.methodCount() - meta.methodOffset(), 1);
+        const QMetaMethod method = meta.method(meta.methodOffset());
+        QCOMPARE(method.methodSignature(), QByteArray("sendReply(QDBusMessage&)"));
+        QCOMPARE(method.methodType(), QMetaMethod::Method);
+        QCOMPARE(method.access(), QMetaMethod::Public);
+        QCOMPARE(method.parameterNames(), QList<QByteArray>{"reply"});
+    }
+
     void publishesOnItsOwnConnection()
     {
         ProbeService service(QStringLiteral("published"));
