@@ -179,7 +179,11 @@ private:
             QDBusObjectPath path;
             argument >> path;
         }
-        return wireEntries(argument);
+        // Reading into a structure opens a demarshaller that only
+        // endStructure() frees.
+        const QList<QPair<QString, QDBusVariant>> entries = wireEntries(argument);
+        argument.endStructure();
+        return entries;
     }
 
 private Q_SLOTS:
