@@ -107,6 +107,7 @@ int main(int argc, char** argv)
 
     const int channelCount = Bench::intOption(app.arguments(), QStringLiteral("--channels"), 1);
     const long rssBefore = Bench::residentKiB();
+    const double cpuBefore = Bench::processCpuSeconds();
     const double start = Bench::monotonicSeconds();
     QObject* channel = nullptr;
     BareMessagesAdaptor* messages = nullptr;
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
         bus.registerObject(channelPath, channel, QDBusConnection::ExportAdaptors);
     }
     if (channelCount > 1)
-        Bench::reportScale("channels", channelCount, Bench::monotonicSeconds() - start, rssBefore);
+        Bench::reportScale("channels", channelCount, Bench::monotonicSeconds() - start, rssBefore, cpuBefore);
 
     Bench::Control control([messages](uint count) { messages->emitReceived(count); });
     control.publish(bus);

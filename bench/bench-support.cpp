@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <valgrind/callgrind.h>
+
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -45,13 +47,16 @@ QString messageToken()
 
 void reportReady(const QString& busName, const QString& connectionPath, const QString& channelPath)
 {
+    // Under callgrind --instr-atstart=no the count starts with the calls.
+    CALLGRIND_START_INSTRUMENTATION;
     std::printf("READY %s %s %s\n", qPrintable(busName), qPrintable(connectionPath), qPrintable(channelPath));
     std::fflush(stdout);
 }
 
-void reportScale(const char* what, int count, double seconds, long rssBeforeKiB)
+void reportScale(const char* what, int count, double seconds, long rssBeforeKiB, double cpuBeforeSeconds)
 {
-    std::printf("SCALE %s %d %.6f %ld\n", what, count, seconds, residentKiB() - rssBeforeKiB);
+    std::printf("SCALE %s %d %.6f %ld %.6f\n", what, count, seconds, residentKiB() - rssBeforeKiB,
+                processCpuSeconds() - cpuBeforeSeconds);
     std::fflush(stdout);
 }
 
@@ -68,6 +73,13 @@ long residentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 double monotonicSeconds()
 {
     timespec now{};
@@ -78,11 +90,14 @@ double monotonicSeconds()
 void quitWhenStdinCloses(QCoreApplication* app)
 {
     auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, app);
-    QObject::connect(notifier, &QSocketNotifier::activated, app, [app, notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
         char buffer[256];
         if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            notifier->setEnabled(false);
-            app->quit();
+            // Straight out: tearing down thousands of registered objects
+            // costs QtDBus a walk of its object tree per object, which is
+            // not what is measured and would dominate a run under callgrind.
+            std::fflush(stdout);
+            _exit(0);
         }
     });
 }

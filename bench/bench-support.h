@@ -34,15 +34,18 @@ QStringList connectionInterfaces();
 // The token SendMessage answers with.
 QString messageToken();
 
-// Tells the driver where to call: one line on standard output.
+// Tells the driver where to call: one line on standard output. Also starts
+// callgrind's count when the server runs under --instr-atstart=no.
 void reportReady(const QString& busName, const QString& connectionPath, const QString& channelPath);
-// One line with the cost of starting `count` objects; rssBefore from residentKiB().
-void reportScale(const char* what, int count, double seconds, long rssBeforeKiB);
+// One line with the cost of starting `count` objects: wall time, resident
+// memory and CPU time (all threads) since the values taken before.
+void reportScale(const char* what, int count, double seconds, long rssBeforeKiB, double cpuBeforeSeconds);
 long residentKiB();
 double monotonicSeconds();
+double processCpuSeconds();
 
-// Ends the event loop when the driver closes our standard input, so that a
-// server under callgrind exits normally and writes its profile.
+// Ends the process when the driver closes our standard input (callgrind
+// writes its profile on the way out).
 void quitWhenStdinCloses(QCoreApplication* app);
 
 // Reads --channels N and --connections N (default 1).

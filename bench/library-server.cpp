@@ -138,6 +138,7 @@ int main(int argc, char** argv)
     const int connectionCount = Bench::intOption(arguments, QStringLiteral("--connections"), 1);
 
     long rssBefore = Bench::residentKiB();
+    double cpuBefore = Bench::processCpuSeconds();
     double start = Bench::monotonicSeconds();
     BenchConnection* connection = nullptr;
     for (int i = 0; i < connectionCount; ++i) {
@@ -145,9 +146,10 @@ int main(int argc, char** argv)
         connection->startService();
     }
     if (connectionCount > 1)
-        Bench::reportScale("connections", connectionCount, Bench::monotonicSeconds() - start, rssBefore);
+        Bench::reportScale("connections", connectionCount, Bench::monotonicSeconds() - start, rssBefore, cpuBefore);
 
     rssBefore = Bench::residentKiB();
+    cpuBefore = Bench::processCpuSeconds();
     start = Bench::monotonicSeconds();
     BenchChannel* channel = nullptr;
     for (int i = 0; i < channelCount; ++i) {
@@ -155,7 +157,7 @@ int main(int argc, char** argv)
         channel->startService();
     }
     if (channelCount > 1)
-        Bench::reportScale("channels", channelCount, Bench::monotonicSeconds() - start, rssBefore);
+        Bench::reportScale("channels", channelCount, Bench::monotonicSeconds() - start, rssBefore, cpuBefore);
 
     Bench::Control control([channel](uint count) { channel->emitReceived(count); });
     control.publish(QDBusConnection(connection->getBusName()));

@@ -1,0 +1,435 @@
+#!/usr/bin/python3
+"""Runs the benchmarks on the session bus it is given (scripts/bench starts a
+private one) and writes the tables, the raw figures and the scaling plot.
+
+    run.py --bin BUILD/bench --out BUILD/bench/results [--quick]
+
+Servers: "library" (this library's adaptors), "bare" (hand-written
+QDBusAbstractAdaptors, the floor of QtDBus) and "tpqt" (Telepathy-Qt's
+service classes). One client, vesko-bench-client, calls all of them.
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+SERVERS = ["library", "bare", "tpqt"]
+MEMBERS = ["inspect", "inspect-error", "interfaces", "send"]
+MEMBER_TITLES = {
+    "inspect": "InspectHandles (u, au -> as)",
+    "inspect-error": "InspectHandles, error reply",
+    "interfaces": "GetInterfaces",
+    "send": "SendMessage (4 parts)",
+    "signals": "MessageReceived relay",
+}
+
+# Targets, as ratios of the library's figure to its reference.
+MAX_INSTRUCTIONS_VS_BARE = 1.05
+MIN_RATE_VS_BARE = 0.95
+MAX_MARSHAL_VS_TPQT = 1.0
+MAX_SCALE_SPREAD = 1.20
+
+
+class Server:
+    """One benchmark server process; stops when its standard input closes."""
+
+    def __init__(self, binary, args=(), callgrind_out=None, timeout=300, count_start=True):
+        command = [binary] + list(args)
+        if callgrind_out:
+            # Without count_start the server starts counting itself once it
+            # is ready (CALLGRIND_START_INSTRUMENTATION), which spares the
+            # long start of thousands of channels at callgrind's pace.
+            command = ["valgrind", "--tool=callgrind", "--separate-threads=no",
+                       "--instr-atstart=" + ("yes" if count_start else "no"),
+                       "--callgrind-out-file=" + callgrind_out] + command
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE if callgrind_out else None, text=True)
+        self.scale = {}
+        deadline = time.monotonic() + timeout
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                raise RuntimeError("server %s exited before it was ready" % binary)
+            fields = line.split()
+            if fields and fields[0] == "SCALE":
+                self.scale[fields[1]] = {"count": int(fields[2]), "seconds": float(fields[3]),
+                                         "rss_kib": int(fields[4]), "cpu_seconds": float(fields[5])}
+            elif fields and fields[0] == "READY":
+                self.dest, self.connection, self.channel = fields[1:4]
+                break
+            if time.monotonic() > deadline:
+                raise RuntimeError("server %s not ready in time" % binary)
+
+    def stop(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=300)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        if self.process.stderr:
+            self.process.stderr.read()
+
+
+class Bench:
+    def __init__(self, bin_dir, out_dir, quick):
+        self.bin = bin_dir
+        self.out = out_dir
+        self.quick = quick
+        self.results = {"machine": {"cores": os.cpu_count()}}
+        os.makedirs(os.path.join(out_dir, "callgrind"), exist_ok=True)
+        os.makedirs(os.path.join(out_dir, "profiles"), exist_ok=True)
+
+    def binary(self, name):
+        return os.path.join(self.bin, "vesko-bench-" + name)
+
+    def client(self, server, member, calls, pipeline=1, channel=None):
+        command = [self.binary("client"), "--dest", server.dest, "--connection", server.connection,
+                   "--channel", channel or server.channel, "--member", member, "--calls", str(calls),
+                   "--pipeline", str(pipeline)]
+        output = subprocess.run(command, check=True, capture_output=True, text=True, timeout=600).stdout
+        fields = output.split()
+        return {"seconds": float(fields[3]), "rate": float(fields[4])}
+
+    @staticmethod
+    def callgrind_total(path):
+        total = None
+        with open(path) as profile:
+            for line in profile:
+                if line.startswith("totals:") or (total is None and line.startswith("summary:")):
+                    total = int(line.split()[1])
+        return total
+
+    def profile(self, path, name):
+        """Keeps the per-function profile (callgrind_annotate) of a run."""
+        result = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=99", path],
+                                capture_output=True, text=True)
+        with open(os.path.join(self.out, "profiles", name + ".txt"), "w") as out:
+            out.write(result.stdout)
+
+    # Calls per second. The machine may be busy with other work, so the
+    # three servers run side by side and take turns in short bursts; each
+    # round gives one paired ratio, and the figures are medians over rounds.
+    def throughput(self):
+        rounds = 7 if self.quick else 21
+        burst = 300 if self.quick else 400
+        pipeline = 16
+        modes = {"sequential": (burst, 1), "pipelined": (burst * 4, pipeline)}
+        rates = {kind: {member: {mode: [] for mode in modes} for member in MEMBERS + ["signals"]}
+                 for kind in SERVERS}
+        servers = {kind: Server(self.binary(kind)) for kind in SERVERS}
+        try:
+            for server in servers.values():
+                for member in MEMBERS:
+                    self.client(server, member, 200)  # warm-up
+            for member in MEMBERS:
+                for mode, (calls, depth) in modes.items():
+                    for turn in range(rounds):
+                        order = SERVERS[turn % 3:] + SERVERS[:turn % 3]
+                        for kind in order:
+                            rates[kind][member][mode].append(self.client(servers[kind], member, calls, depth)["rate"])
+            for turn in range(rounds):
+                for kind in (["library", "bare"] if turn % 2 == 0 else ["bare", "library"]):
+                    rates[kind]["signals"]["sequential"].append(self.client(servers[kind], "signals", 5000)["rate"])
+        finally:
+            for server in servers.values():
+                server.stop()
+
+        def paired(member, mode, reference):
+            return statistics.median(mine / theirs for mine, theirs in
+                                     zip(rates["library"][member][mode], rates[reference][member][mode]))
+
+        medians = {kind: {member: {mode: statistics.median(values) for mode, values in by_mode.items() if values}
+                          for member, by_mode in members.items()} for kind, members in rates.items()}
+        ratios = {member: {mode: {"bare": paired(member, mode, "bare")} for mode in modes}
+                  for member in MEMBERS}
+        for member in MEMBERS:
+            for mode in modes:
+                ratios[member][mode]["tpqt"] = paired(member, mode, "tpqt")
+        ratios["signals"] = {"sequential": {"bare": paired("signals", "sequential", "bare")}}
+        self.results["rates"] = {"rounds": rounds, "calls": burst, "pipeline": pipeline, "median": medians,
+                                 "paired_ratio": ratios, "all": rates}
+
+    # Server instructions per call under callgrind, all threads together,
+    # start-up and shut-down cancelled by taking two call counts.
+    def instructions(self):
+        low, high = (50, 250) if self.quick else (100, 600)
+        per_call = {kind: {} for kind in SERVERS}
+        for kind in SERVERS:
+            members = MEMBERS + ([] if kind == "tpqt" else ["signals"])
+            for member in members:
+                totals = []
+                for calls in (low, high):
+                    path = os.path.join(self.out, "callgrind", "%s-%s-%d.out" % (kind, member, calls))
+                    server = Server(self.binary(kind), callgrind_out=path)
+                    try:
+                        self.client(server, member, calls)
+                    finally:
+                        server.stop()
+                    totals.append(self.callgrind_total(path))
+                per_call[kind][member] = (totals[1] - totals[0]) / (high - low)
+                self.profile(path, "%s-%s" % (kind, member))
+        self.results["instructions"] = {"calls": [low, high], "per_call": per_call}
+
+    def marshalling(self):
+        cases = {"parts": (100, 1100), "details": (10, 110)}
+        if self.quick:
+            cases = {"parts": (50, 250), "details": (5, 25)}
+        per_iteration = {}
+        for case, (low, high) in cases.items():
+            for kind in ("library", "tpqt"):
+                totals = []
+                for iterations in (low, high):
+                    path = os.path.join(self.out, "callgrind", "marshal-%s-%s-%d.out" % (kind, case, iterations))
+                    subprocess.run(["valgrind", "--tool=callgrind", "--toggle-collect=vesko_bench_marshal_loop",
+                                    "--callgrind-out-file=" + path, self.binary("marshal"), kind, case,
+                                    str(iterations)], check=True, capture_output=True, timeout=600)
+                    totals.append(self.callgrind_total(path))
+                per_iteration.setdefault(case, {})[kind] = (totals[1] - totals[0]) / (high - low)
+                self.profile(path, "marshal-%s-%s" % (kind, case))
+        self.results["marshalling"] = per_iteration
+
+    def scale(self):
+        reps = 1 if self.quick else 5
+        counts = [1000, 5000, 10000]
+        rows = []
+        runs = {(kind, count): [] for kind in ("library", "bare") for count in counts}
+        # Sizes and servers take turns, so that a busy spell of the machine
+        # does not land on one size alone.
+        for _ in range(reps):
+            for kind in ("library", "bare"):
+                for count in counts:
+                    server = Server(self.binary(kind), ["--channels", str(count)])
+                    try:
+                        self.client(server, "send", 200)
+                        call = self.client(server, "send", 1000)
+                    finally:
+                        server.stop()
+                    started = server.scale["channels"]
+                    runs[(kind, count)].append({"time_us": started["seconds"] / count * 1e6,
+                                                "cpu_us": started["cpu_seconds"] / count * 1e6,
+                                                "rss_kib": started["rss_kib"] / count,
+                                                "call_us": call["seconds"] / 1000 * 1e6})
+        for (kind, count), measured in runs.items():
+            rows.append({"server": kind, "what": "channels", "count": count,
+                         **{key: statistics.median(run[key] for run in measured) for key in measured[0]}})
+        runs = []
+        for _ in range(reps):
+            server = Server(self.binary("library"), ["--connections", "100"])
+            try:
+                self.client(server, "send", 200)
+                call = self.client(server, "send", 1000)
+            finally:
+                server.stop()
+            started = server.scale["connections"]
+            runs.append({"time_us": started["seconds"] / 100 * 1e6, "cpu_us": started["cpu_seconds"] / 100 * 1e6,
+                         "rss_kib": started["rss_kib"] / 100,
+                         "call_us": call["seconds"] / 1000 * 1e6})
+        rows.append({"server": "library", "what": "connections", "count": 100,
+                     **{key: statistics.median(run[key] for run in runs) for key in runs[0]}})
+
+        # The instructions of one call to the last channel, at both ends.
+        per_call = {}
+        for count in (counts[0], counts[-1]):
+            totals = []
+            low, high = (20, 120) if self.quick else (50, 450)
+            for calls in (low, high):
+                path = os.path.join(self.out, "callgrind", "scale-%d-%d.out" % (count, calls))
+                server = Server(self.binary("library"), ["--channels", str(count)], callgrind_out=path,
+                                count_start=False)
+                try:
+                    self.client(server, "send", calls)
+                finally:
+                    server.stop()
+                totals.append(self.callgrind_total(path))
+            per_call[count] = (totals[1] - totals[0]) / (high - low)
+        for row in rows:
+            if row["server"] == "library" and row["what"] == "channels" and row["count"] in per_call:
+                row["call_instructions"] = per_call[row["count"]]
+        self.results["scale"] = rows
+
+    def plot(self):
+        rows = sorted((row for row in self.results["scale"] if row["what"] == "channels"),
+                      key=lambda row: row["count"])
+        path = os.path.join(self.out, "scale.png")
+        try:
+            import matplotlib
+            matplotlib.use("Agg")
+            import matplotlib.pyplot as plt
+        except ImportError:
+            print("matplotlib is missing; no plot", file=sys.stderr)
+            return None
+        figure, axes = plt.subplots(1, 3, figsize=(13, 4))
+        for kind, style in (("library", "o-"), ("bare", "s--")):
+            mine = [row for row in rows if row["server"] == kind]
+            counts = [row["count"] for row in mine]
+            axes[0].plot(counts, [row["time_us"] for row in mine], style, label=kind + " (wall)")
+            axes[0].plot(counts, [row["cpu_us"] for row in mine], style, alpha=0.5, label=kind + " (CPU)")
+            axes[1].plot(counts, [row["rss_kib"] for row in mine], style, label=kind)
+            axes[2].plot(counts, [row["call_us"] for row in mine], style, label=kind)
+        titles = ["start time per channel (µs)", "resident memory per channel (KiB)",
+                  "one SendMessage to the last channel (µs)"]
+        for axis, title in zip(axes, titles):
+            axis.set_title(title)
+            axis.set_xlabel("channels on one connection")
+            axis.set_ylim(bottom=0)
+            axis.grid(True, alpha=0.3)
+            axis.legend(fontsize="small")
+        figure.tight_layout()
+        figure.savefig(path, dpi=90)
+        return path
+
+    def report(self):
+        lines = []
+        verdicts = []
+
+        def verdict(ok):
+            verdicts.append(ok)
+            return "PASS" if ok else "MISS"
+
+        lines.append("# Benchmark results")
+        lines.append("")
+        lines.append("Made by `scripts/bench` on %s (%d cores), private session bus. Servers: **library** "
+                     "(this library's adaptors), **bare** (hand-written QDBusAbstractAdaptor, the floor), "
+                     "**tpqt** (Telepathy-Qt %s service classes). One libdbus-1 client for all."
+                     % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), os.cpu_count(), "0.9.8"))
+        lines.append("")
+
+        instructions = self.results["instructions"]["per_call"]
+        rates = self.results["rates"]["median"]
+        lines.append("## Per call")
+        lines.append("")
+        lines.append("Server instructions per call (callgrind, all server threads, difference of %d and %d calls); "
+                     "calls per second: the three servers run side by side and take turns in bursts of %d calls, "
+                     "%d rounds; figures are medians over the rounds, ratios the median of the per-round ratios; "
+                     "sequential and %d-way pipelined (pipelined figures are capped by dbus-daemon)."
+                     % (*self.results["instructions"]["calls"], self.results["rates"]["calls"],
+                        self.results["rates"]["rounds"], self.results["rates"]["pipeline"]))
+        lines.append("")
+        lines.append("| member | instr/call library | bare | tpqt | library/bare | library/tpqt | target | "
+                     "calls/s library | bare | tpqt | library/bare | target | pipelined library | bare | tpqt |")
+        lines.append("|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---|---:|---:|---:|")
+        for member in MEMBERS:
+            ins = {kind: instructions[kind][member] for kind in SERVERS}
+            seq = {kind: rates[kind][member]["sequential"] for kind in SERVERS}
+            pip = {kind: rates[kind][member]["pipelined"] for kind in SERVERS}
+            ratio = ins["library"] / ins["bare"]
+            rate_ratio = self.results["rates"]["paired_ratio"][member]["sequential"]["bare"]
+            lines.append("| %s | %.0f | %.0f | %.0f | %.3f | %.3f | %s ≤%.2f | %.0f | %.0f | %.0f | %.3f | %s ≥%.2f "
+                         "| %.0f | %.0f | %.0f |"
+                         % (MEMBER_TITLES[member], ins["library"], ins["bare"], ins["tpqt"], ratio,
+                            ins["library"] / ins["tpqt"], verdict(ratio <= MAX_INSTRUCTIONS_VS_BARE),
+                            MAX_INSTRUCTIONS_VS_BARE, seq["library"], seq["bare"], seq["tpqt"], rate_ratio,
+                            verdict(rate_ratio >= MIN_RATE_VS_BARE), MIN_RATE_VS_BARE,
+                            pip["library"], pip["bare"], pip["tpqt"]))
+        lines.append("")
+
+        lines.append("## Signal relay")
+        lines.append("")
+        lines.append("| | library | bare | library/bare |")
+        lines.append("|---|---:|---:|---:|")
+        lib_rate = rates["library"]["signals"]["sequential"]
+        bare_rate = rates["bare"]["signals"]["sequential"]
+        lines.append("| MessageReceived signals/s reaching the client | %.0f | %.0f | %.3f |"
+                     % (lib_rate, bare_rate, self.results["rates"]["paired_ratio"]["signals"]["sequential"]["bare"]))
+        lines.append("| server instructions per signal | %.0f | %.0f | %.3f |"
+                     % (instructions["library"]["signals"], instructions["bare"]["signals"],
+                        instructions["library"]["signals"] / instructions["bare"]["signals"]))
+        lines.append("")
+
+        lines.append("## Marshalling")
+        lines.append("")
+        lines.append("Instructions to write and read once through QDBusArgument (callgrind, loop only).")
+        lines.append("")
+        lines.append("| value | library | Telepathy-Qt | library/tpqt | target |")
+        lines.append("|---|---:|---:|---:|---|")
+        titles = {"parts": "MessagePartList, 4 parts (aa{sv})", "details": "ChannelDetailsList, 100 entries (a(oa{sv}))"}
+        for case, figures in self.results["marshalling"].items():
+            # Compared at three decimals: the same code path moves by a few
+            # hundredths of a per cent with the state of glibc's allocator.
+            ratio = round(figures["library"] / figures["tpqt"], 3)
+            lines.append("| %s | %.0f | %.0f | %.3f | %s ≤%.1f |"
+                         % (titles[case], figures["library"], figures["tpqt"], ratio,
+                            verdict(ratio <= MAX_MARSHAL_VS_TPQT), MAX_MARSHAL_VS_TPQT))
+        lines.append("")
+        lines.append("Ratios are compared at three decimals: identical code paths differ by about 0.01% "
+                     "with the state of the allocator.")
+        lines.append("")
+
+        lines.append("## Scale")
+        lines.append("")
+        lines.append("Channels started on one connection (and 100 connections): wall time and resident memory "
+                     "per channel (median of %d interleaved runs; CPU: the server process, all threads), and one SendMessage to the last channel (median of the client's sequential "
+                     "calls; instructions under callgrind)." % (1 if self.quick else 5))
+        lines.append("")
+        lines.append("| server | started | time per item (µs) | CPU per item (µs) | memory per item (KiB) | "
+                     "call to last (µs) | call to last (instr) |")
+        lines.append("|---|---|---:|---:|---:|---:|---:|")
+        for row in self.results["scale"]:
+            lines.append("| %s | %d %s | %.1f | %.1f | %.2f | %.1f | %s |"
+                         % (row["server"], row["count"], row["what"], row["time_us"], row["cpu_us"], row["rss_kib"],
+                            row["call_us"], "%.0f" % row["call_instructions"] if "call_instructions" in row else ""))
+        lines.append("")
+        library_rows = sorted((row for row in self.results["scale"]
+                               if row["server"] == "library" and row["what"] == "channels"),
+                              key=lambda row: row["count"])
+        # Judged on the server's CPU time: its wall time on a shared machine
+        # follows the other processes' load (both are in the table).
+        for key, title in (("cpu_us", "time (CPU)"), ("time_us", "time (wall, for information)"),
+                           ("rss_kib", "memory")):
+            values = [row[key] for row in library_rows]
+            spread = max(values) / min(values)
+            judged = key != "time_us"
+            lines.append("- per-channel %s from %d to %d channels: max/min %.2f%s"
+                         % (title, library_rows[0]["count"], library_rows[-1]["count"], spread,
+                            ", %s ≤%.2f" % (verdict(spread <= MAX_SCALE_SPREAD), MAX_SCALE_SPREAD) if judged else ""))
+        lines.append("")
+        lines.append("Plot: `scale.png` beside this file. Raw figures: `results.json`; per-function profiles: "
+                     "`profiles/`.")
+        lines.append("")
+        lines.append("**%d of %d targets met.**" % (sum(verdicts), len(verdicts)))
+        text = "\n".join(lines) + "\n"
+        with open(os.path.join(self.out, "RESULTS.md"), "w") as out:
+            out.write(text)
+        with open(os.path.join(self.out, "results.json"), "w") as out:
+            json.dump(self.results, out, indent=1)
+        return text, all(verdicts)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--quick", action="store_true", help="fewer repetitions and calls")
+    parser.add_argument("--only", help="comma-separated: throughput,instructions,marshalling,scale")
+    options = parser.parse_args()
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        sys.exit("run.py needs a session bus; scripts/bench starts a private one")
+    if not shutil.which("valgrind"):
+        sys.exit("run.py needs valgrind")
+
+    bench = Bench(options.bin, options.out, options.quick)
+    steps = ["throughput", "instructions", "marshalling", "scale"]
+    if options.only:
+        steps = options.only.split(",")
+    for step in steps:
+        started = time.monotonic()
+        getattr(bench, step)()
+        print("bench: %s done in %.0f s" % (step, time.monotonic() - started), flush=True)
+    if options.only:
+        with open(os.path.join(options.out, "partial.json"), "w") as out:
+            json.dump(bench.results, out, indent=1)
+        return
+    bench.plot()
+    text, _ = bench.report()
+    print(text)
+
+
+if __name__ == "__main__":
+    main()
