@@ -658,10 +658,16 @@ def own_interfaces(target):
     return {name: value for name, value in target.interfaces.items() if name not in STANDARD_IFACES}
 
 
-def expect_error(session, target, label, interface, member, signature, args):
-    reply, _ = session.raw_call(session.client, target.bus_name, target.path, interface, member, signature, args,
-                                label=label)
-    if reply.get_type() != ERROR:
+def all_interfaces(target):
+    return target.interfaces
+
+
+def expect_error(session, target, label, interface, member, signature, args, path=None):
+    reply, _ = session.raw_call(session.client, target.bus_name, path or target.path, interface, member, signature,
+                                args, label=label)
+    # The D-Bus module answers the standard interfaces itself, and its Peer
+    # members take any arguments: of those only one answer is asked.
+    if reply.get_type() != ERROR and interface not in STANDARD_IFACES:
         fail('%s was answered with a method return, not an error' % label)
     return reply
 
@@ -675,7 +681,7 @@ def check_return(label, method, reply):
 def attack_right_calls(session, world, strict):
     stats = {'return': 0, 'error': 0}
     for target in world.targets:
-        for interface, (methods, _) in own_interfaces(target).items():
+        for interface, (methods, _) in all_interfaces(target).items():
             for method in methods:
                 if (interface, method.name) in DESTRUCTIVE:
                     continue
@@ -686,24 +692,26 @@ def attack_right_calls(session, world, strict):
                 check_return(label, method, reply)
                 stats['return' if reply.get_type() == METHOD_RETURN else 'error'] += 1
                 if reply.get_type() == ERROR:
-                    (fail if strict else info)('%s failed: %s %s' % (label, reply.get_error_name(),
+                    (fail if strict and interface not in STANDARD_IFACES else info)('%s failed: %s %s' % (label, reply.get_error_name(),
                                                                      reply.get_args_list()))
                 # The same without an interface name: the object finds the member.
                 reply, _ = session.raw_call(session.client, target.bus_name, target.path, None, method.name,
                                             method.in_signature, world.right_args(target, method),
                                             label=label + ' (no interface)')
                 check_return(label + ' (no interface)', method, reply)
-                # The reply can be omitted then; only a member whose answer the
-                # service sends itself later (a delayed reply) may still send it.
+                # The reply can be omitted then, and is, except by a member whose
+                # answer the service sends itself later (a delayed reply) and by
+                # the D-Bus module's own standard interfaces.
                 session.send_no_reply(session.client, target.bus_name, target.path, interface, method.name,
                                       method.in_signature, world.right_args(target, method),
-                                      label + ' (no reply wanted)', None if method.name in DELAYED else 0)
+                                      label + ' (no reply wanted)',
+                                      None if method.name in DELAYED or interface in STANDARD_IFACES else 0)
     info('right calls: %(return)d returns, %(error)d errors' % stats)
 
 
 def attack_wrong_calls(session, world):
     for target in world.targets:
-        for interface, (methods, _) in own_interfaces(target).items():
+        for interface, (methods, _) in all_interfaces(target).items():
             for method in methods:
                 name = '%s.%s on %s' % (interface, method.name, target.path)
                 right = world.right_args(target, method)
@@ -728,8 +736,9 @@ def attack_wrong_calls(session, world):
                          'RobustNoSuchMember', None, [])
         expect_error(session, target, 'unknown member without interface on ' + target.path, None,
                      'RobustNoSuchMember', 's', ['x'])
-        expect_error(session, target, 'unknown object path under ' + target.path, 'org.example.Robust.Nothing',
-                     'Nothing', None, [])
+        for interface in own_interfaces(target):
+            expect_error(session, target, 'unknown object path below ' + target.path, interface, 'RobustNothing',
+                         None, [], path=target.path.rstrip('/') + '/robust_nothing')
 
 
 def attack_properties(session, world):
@@ -808,7 +817,7 @@ def deepest_variants(session, outer):
 
 def attack_edges(session, world):
     for target in world.targets:
-        for interface, (methods, _) in own_interfaces(target).items():
+        for interface, (methods, _) in all_interfaces(target).items():
             for method in methods:
                 if (interface, method.name) in DESTRUCTIVE or (interface, method.name) == (CM_IFACE,
                                                                                          'RequestConnection'):
@@ -847,7 +856,7 @@ def attack_edges(session, world):
 
 def attack_vanishing(session, world):
     for target in world.targets:
-        for interface, (methods, _) in own_interfaces(target).items():
+        for interface, (methods, _) in all_interfaces(target).items():
             for method in methods:
                 if (interface, method.name) in DESTRUCTIVE:
                     continue
@@ -1176,10 +1185,13 @@ def load_worker(address, conn_bus, conn_path, channel, calls, seed):
     in_flight = {}
     window = 16
 
+    last_signal = [time.time()]
+
     def on_message(conn, message):
         kind = message.get_type()
         if kind == SIGNAL and message.get_path() == channel:
             received[message.get_serial()] = received.get(message.get_serial(), 0) + 1
+            last_signal[0] = time.time()
         elif kind in (METHOD_RETURN, ERROR):
             # Replies to pending calls never reach a filter: one that does is a second one.
             tallies['stray'] += 1
@@ -1232,11 +1244,18 @@ def load_worker(address, conn_bus, conn_path, channel, calls, seed):
     GLib.idle_add(lambda: fill() and False)
     loop.run()
     print('done', flush=True)
-    # Keep receiving until told that the service is quiet, then once more.
+    # Keep receiving until told that the service is quiet, then until no
+    # signal has come for a while.
     channel_in = GLib.IOChannel.unix_new(sys.stdin.fileno())
 
+    def quit_when_idle():
+        if time.time() - last_signal[0] < 0.3:
+            return True
+        loop.quit()
+        return False
+
     def on_stdin(*_):
-        GLib.timeout_add(300, loop.quit)
+        GLib.timeout_add(50, quit_when_idle)
         return False
 
     GLib.io_add_watch(channel_in, GLib.IO_IN, on_stdin)
