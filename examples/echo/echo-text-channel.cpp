@@ -14,6 +14,8 @@
 
 #include <TelepathyQt/Constants>
 
+#include <algorithm>
+
 namespace {
 
 enum : int {
@@ -195,9 +197,21 @@ void EchoTextChannel::echo(uint type, const QString& text)
     Message message{m_nextMessage++, now(), type, text, QString()};
     message.token = QStringLiteral("echo-%1").arg(message.id);
     m_pending << message;
-    m_knownMessages << QString::number(message.id) << message.token;
     emit Received(message.id, message.timestamp, m_target, message.type, 0, message.text);
     emit MessageReceived(partsOf(message));
+}
+
+bool EchoTextChannel::namesMessage(const QString& messageId) const
+{
+    // Ids and tokens carry the message's number: "7", "echo-7", "sent-7".
+    QString number = messageId;
+    for (const QLatin1String prefix : {QLatin1String("echo-"), QLatin1String("sent-")}) {
+        if (messageId.startsWith(prefix))
+            number = messageId.mid(prefix.size());
+    }
+    bool isNumber = false;
+    const uint id = number.toUInt(&isNumber);
+    return isNumber && id >= 1 && id < m_nextMessage;
 }
 
 void EchoTextChannel::acknowledge(const Tp::UIntList& ids)
@@ -324,7 +338,6 @@ int EchoTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QSt
         return NotImplemented; // only text/plain can be sent
 
     const QString messageToken = QStringLiteral("sent-%1").arg(m_nextMessage++);
-    m_knownMessages << messageToken;
     MessagePartList parts = Message;
     parts.first().insert(QStringLiteral("message-token"), wrap(messageToken));
 
@@ -369,16 +382,14 @@ void EchoTextChannel::CancelAll()
 int EchoTextChannel::SendReadReport(const QString& messageId, const QString& to, bool isRead)
 {
     // A read report goes to the contact of this chat and names one of its
-    // messages; once read, a received message no longer waits in the queue.
-    if (!m_knownMessages.contains(messageId) || EchoContacts::normalize(to) != targetID())
+    // messages, by pending id or token; a message read while it still waits
+    // in the queue is acknowledged.
+    if (EchoContacts::normalize(to) != targetID() || !namesMessage(messageId))
         return InvalidArgument;
-    if (isRead) {
-        for (const Message& message : qAsConst(m_pending)) {
-            if (QString::number(message.id) == messageId || message.token == messageId) {
-                acknowledge({message.id});
-                break;
-            }
-        }
-    }
+    auto message = std::find_if(m_pending.cbegin(), m_pending.cend(), [&messageId](const Message& pending) {
+        return QString::number(pending.id) == messageId || pending.token == messageId;
+    });
+    if (isRead && message != m_pending.cend())
+        acknowledge({message->id});
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <QDBusMessage>
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 namespace Server {
 class ChannelInterfaceMessageAdaptor;
@@ -109,6 +108,7 @@ private:
     void sent(uint type, const QString& text, const MessagePartList& parts, uint flags, const QString& token);
     void echo(uint type, const QString& text);
     void acknowledge(const Tp::UIntList& ids);
+    bool namesMessage(const QString& messageId) const;
 
     EchoConnection* m_connection;
     Server::ChannelInterfaceMessageAdaptor* m_messages;
@@ -118,7 +118,6 @@ private:
     bool m_requested;
     bool m_closed = false;
     QList<Message> m_pending;
-    QSet<QString> m_knownMessages; // ids and tokens a read report may name
     QHash<QString, DelayedSend> m_delayedSends; // by token
     uint m_nextMessage = 1;
 };

@@ -1,0 +1,181 @@
+// Telepathy's account manager, Mission Control, on the private bus: it finds
+// the example through vesko_echo.manager and the D-Bus activation file,
+// connects an echo account, sets its presence, dispatches a text chat to a
+// handler and disconnects the account again. mc-tool plays the user.
+
+#include "bus-test.h"
+#include "echo-chat-handler.h"
+#include "echo-test-environment.h"
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <TelepathyQt/Account>
+#include <TelepathyQt/AccountFactory>
+#include <TelepathyQt/ChannelFactory>
+#include <TelepathyQt/ClientRegistrar>
+#include <TelepathyQt/ConnectionFactory>
+#include <TelepathyQt/Constants>
+#include <TelepathyQt/ContactFactory>
+#include <TelepathyQt/Debug>
+#include <TelepathyQt/PendingChannelRequest>
+#include <TelepathyQt/PendingReady>
+#include <TelepathyQt/Types>
+
+namespace {
+
+const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.AccountManager");
+const QString ifaceAccount = QStringLiteral("org.freedesktop.Telepathy.Account");
+const QString connectionBus = QStringLiteral("org.freedesktop.Telepathy.Connection.vesko_echo.echo.alice_40example_2ecom");
+const QString connectionPath = QStringLiteral("/org/freedesktop/Telepathy/Connection/vesko_echo/echo/alice_40example_2ecom");
+const QString handlerName = QStringLiteral("VeskoEchoTest");
+
+} // namespace
+
+class TestMissionControl : public BusTest
+{
+    Q_OBJECT
+
+    QString m_account; // as mc-tool names it: vesko_5fecho/echo/...
+    Tp::ClientRegistrarPtr m_registrar;
+    Tp::SharedPtr<EchoChatHandler> m_handler;
+
+    QString accountPath() const { return QStringLiteral("/org/freedesktop/Telepathy/Account/") + m_account; }
+
+    static QByteArray mcTool(const QStringList& arguments, bool* ok)
+    {
+        QProcess process;
+        process.start(QStringLiteral("mc-tool"), arguments);
+        *ok = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+        return process.readAllStandardOutput() + process.readAllStandardError();
+    }
+
+    QVariant accountProperty(const char* name) const
+    {
+        return getProperty(accountManager, accountPath(), ifaceAccount, QLatin1String(name))
+            .arguments().value(0).value<QDBusVariant>().variant();
+    }
+
+    uint connectionStatus() const { return accountProperty("ConnectionStatus").toUInt(); }
+    Tp::SimplePresence currentPresence() const
+    {
+        return qdbus_cast<Tp::SimplePresence>(accountProperty("CurrentPresence"));
+    }
+
+    static bool finishes(Tp::PendingOperation* operation, QString* error)
+    {
+        bool done = false;
+        connect(operation, &Tp::PendingOperation::finished, [&done, error](Tp::PendingOperation* finished) {
+            done = true;
+            if (finished->isError())
+                *error = finished->errorName() + QLatin1String(": ") + finished->errorMessage();
+        });
+        return waitFor([&done]() { return done; }, 20000) && error->isEmpty();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Tp::registerTypes();
+        Tp::enableWarnings(false);
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("mc-tool")).isEmpty(),
+                 "mc-tool is missing (Debian package telepathy-mission-control-5)");
+    }
+
+    void accountConnects()
+    {
+        bool ok = false;
+        const QByteArray added = mcTool({QStringLiteral("add"), QStringLiteral("vesko_echo/echo"), QStringLiteral("Echo"),
+                                         QStringLiteral("string:account=alice@example.com")},
+                                        &ok);
+        QVERIFY2(ok, added.constData());
+        m_account = QString::fromUtf8(added).trimmed().section(QLatin1Char(' '), -1);
+        QVERIFY2(m_account.startsWith(QLatin1String("vesko_5fecho/echo/")), added.constData());
+
+        const QByteArray enabled = mcTool({QStringLiteral("enable"), m_account}, &ok);
+        QVERIFY2(ok, enabled.constData());
+        const QByteArray requested = mcTool({QStringLiteral("request"), m_account, QStringLiteral("available")}, &ok);
+        QVERIFY2(ok, requested.constData());
+
+        // Mission Control activates vesko_echo, asks for a connection,
+        // connects it and sets the presence it was asked for.
+        QVERIFY2(waitFor([this]() { return connectionStatus() == Tp::ConnectionStatusConnected; }, 20000),
+                 qPrintable(QStringLiteral("ConnectionStatus %1").arg(connectionStatus())));
+        QCOMPARE(accountProperty("Connection").value<QDBusObjectPath>().path(), connectionPath);
+        QVERIFY(hasOwner(connectionBus));
+        QVERIFY(waitFor([this]() {
+            return currentPresence().status == QLatin1String("available")
+                && !accountProperty("ChangingPresence").toBool();
+        }));
+        QCOMPARE(currentPresence().type, uint(Tp::ConnectionPresenceTypeAvailable));
+        // Settled: nothing changes any more.
+        spin(500);
+        QCOMPARE(connectionStatus(), uint(Tp::ConnectionStatusConnected));
+        QCOMPARE(currentPresence().status, QStringLiteral("available"));
+        QCOMPARE(accountProperty("ChangingPresence").toBool(), false);
+    }
+
+    void textChatThroughTheDispatcher()
+    {
+        QVERIFY(!m_account.isEmpty());
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        // The handler gets its channels ready, immutable properties read.
+        Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
+        channels->addCommonFeatures(Tp::Channel::FeatureCore);
+        m_registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
+                                                  channels, Tp::ContactFactory::create());
+        m_handler = Tp::SharedPtr<EchoChatHandler>(new EchoChatHandler);
+        QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
+
+        Tp::AccountPtr account = Tp::Account::create(accountManager, accountPath());
+        QString error;
+        QVERIFY2(finishes(account->becomeReady(), &error), qPrintable(error));
+        QVERIFY2(finishes(account->ensureTextChat(QStringLiteral("bob@example.com"), QDateTime::currentDateTime(),
+                                                  TP_QT_IFACE_CLIENT + QLatin1Char('.') + handlerName),
+                          &error),
+                 qPrintable(error));
+        QVERIFY(waitFor([this]() { return !m_handler->handled.isEmpty(); }));
+
+        const Tp::ChannelPtr chat = m_handler->handled.first();
+        QCOMPARE(chat->channelType(), TP_QT_IFACE_CHANNEL_TYPE_TEXT);
+        QCOMPARE(chat->targetId(), QStringLiteral("bob@example.com"));
+        QVERIFY(chat->objectPath().startsWith(connectionPath + QLatin1Char('/')));
+
+        // The dispatched channel is the example's: it echoes.
+        BusSignalSpy received(chat->objectPath(), TP_QT_IFACE_CHANNEL_TYPE_TEXT, QStringLiteral("Received"));
+        const QDBusMessage sent = call(connectionBus, chat->objectPath(), TP_QT_IFACE_CHANNEL_TYPE_TEXT,
+                                       QStringLiteral("Send"), {0u, QStringLiteral("through the dispatcher")});
+        QCOMPARE(sent.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(received.wait());
+        QCOMPARE(received.messages.first().arguments().at(5).toString(), QStringLiteral("through the dispatcher"));
+    }
+
+    void offlineDisconnects()
+    {
+        QVERIFY(!m_account.isEmpty());
+        BusSignalSpy status(connectionPath, QStringLiteral("org.freedesktop.Telepathy.Connection"),
+                            QStringLiteral("StatusChanged"));
+        bool ok = false;
+        const QByteArray requested = mcTool({QStringLiteral("request"), m_account, QStringLiteral("offline")}, &ok);
+        QVERIFY2(ok, requested.constData());
+        QVERIFY(waitFor([this]() { return connectionStatus() == Tp::ConnectionStatusDisconnected; }, 20000));
+        QVERIFY(status.wait());
+        QCOMPARE(status.messages.last().arguments().at(0).toUInt(), uint(Tp::ConnectionStatusDisconnected));
+        QVERIFY(waitFor([]() { return !hasOwner(connectionBus); }));
+        QCOMPARE(accountProperty("Connection").value<QDBusObjectPath>().path(), QStringLiteral("/"));
+        QCOMPARE(currentPresence().type, uint(Tp::ConnectionPresenceTypeOffline));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_registrar)
+            m_registrar->unregisterClients();
+    }
+};
+
+ECHO_TEST_MAIN(TestMissionControl)
+
+#include "tst-mission-control.moc"
