@@ -106,6 +106,10 @@ int main(int argc, char** argv)
     bus.registerService(busName);
 
     const int channelCount = Bench::intOption(app.arguments(), QStringLiteral("--channels"), 1);
+    // As in the library's server: one channel first, untimed.
+    auto* warmup = new QObject(&app);
+    new BareMessagesAdaptor(warmup);
+    bus.registerObject(connectionPath + QStringLiteral("/warmup"), warmup, QDBusConnection::ExportAdaptors);
     const long rssBefore = Bench::residentKiB();
     const double cpuBefore = Bench::processCpuSeconds();
     const double start = Bench::monotonicSeconds();

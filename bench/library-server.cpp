@@ -148,6 +148,9 @@ int main(int argc, char** argv)
     if (connectionCount > 1)
         Bench::reportScale("connections", connectionCount, Bench::monotonicSeconds() - start, rssBefore, cpuBefore);
 
+    // One channel first, untimed: what the first channel of a class costs
+    // once (meta-object and QtDBus caches) is not a cost per channel.
+    (new BenchChannel(QStringLiteral("warmup"), connection))->startService();
     rssBefore = Bench::residentKiB();
     cpuBefore = Bench::processCpuSeconds();
     start = Bench::monotonicSeconds();

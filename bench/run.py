@@ -266,13 +266,13 @@ class Bench:
             print("matplotlib is missing; no plot", file=sys.stderr)
             return None
         figure, axes = plt.subplots(1, 3, figsize=(13, 4))
-        for kind, style in (("library", "o-"), ("bare", "s--")):
+        for kind, style, color in (("library", "o-", "tab:blue"), ("bare", "s--", "tab:orange")):
             mine = [row for row in rows if row["server"] == kind]
             counts = [row["count"] for row in mine]
-            axes[0].plot(counts, [row["time_us"] for row in mine], style, label=kind + " (wall)")
-            axes[0].plot(counts, [row["cpu_us"] for row in mine], style, alpha=0.5, label=kind + " (CPU)")
-            axes[1].plot(counts, [row["rss_kib"] for row in mine], style, label=kind)
-            axes[2].plot(counts, [row["call_us"] for row in mine], style, label=kind)
+            axes[0].plot(counts, [row["time_us"] for row in mine], style, color=color, label=kind + " (wall)")
+            axes[0].plot(counts, [row["cpu_us"] for row in mine], style, color=color, alpha=0.45, label=kind + " (CPU)")
+            axes[1].plot(counts, [row["rss_kib"] for row in mine], style, color=color, label=kind)
+            axes[2].plot(counts, [row["call_us"] for row in mine], style, color=color, label=kind)
         titles = ["start time per channel (µs)", "resident memory per channel (KiB)",
                   "one SendMessage to the last channel (µs)"]
         for axis, title in zip(axes, titles):
@@ -390,8 +390,26 @@ class Bench:
                          % (title, library_rows[0]["count"], library_rows[-1]["count"], spread,
                             ", %s ≤%.2f" % (verdict(spread <= MAX_SCALE_SPREAD), MAX_SCALE_SPREAD) if judged else ""))
         lines.append("")
-        lines.append("Plot: `scale.png` beside this file. Raw figures: `results.json`; per-function profiles: "
-                     "`profiles/`.")
+        lines.append("Plot: `scale.png` beside this file. Raw figures (`results.json`) and per-function profiles "
+                     "(`profiles/`, callgrind_annotate of each run) are in `build-bench/bench/results/`.")
+        lines.append("")
+        lines.append("## Where the cost goes")
+        lines.append("")
+        lines.append("- Per call, the library adds to the bare adaptor's QtDBus dispatch only its forwarding: the "
+                     "virtual operation, `checkForError` (a disabled debug category is one test) and, in the "
+                     "channel interfaces, the run-time type check of the parent. On the error path it also "
+                     "derives the error name from the code and checks that the bus accepts it. Relayed signals "
+                     "take one more Qt signal hop (the service's signal to the adaptor's) than an adaptor that "
+                     "emits its own signal.")
+        lines.append("- Per channel, starting costs what the service design asks for: each adaptor turns on "
+                     "automatic signal relaying, which QtDBus does by matching every signal by its signature "
+                     "text (about 40% of the instructions, most of it for the three Messages signals); "
+                     "`startService` claims the bus name again, a blocking round trip to the bus (about 30%, "
+                     "counting QtDBus's own thread); and registers the object (about 15%). None of it depends "
+                     "on how many channels exist. The bare server only registers objects.")
+        lines.append("")
+        lines.append("Reproduce: `scripts/bench` (builds in `build-bench/`, runs on a private session bus; a few "
+                     "minutes; `--quick` for a rough run).")
         lines.append("")
         lines.append("**%d of %d targets met.**" % (sum(verdicts), len(verdicts)))
         text = "\n".join(lines) + "\n"
