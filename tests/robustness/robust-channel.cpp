@@ -273,7 +273,8 @@ int RobustChannel::Download(const QString& Message_Id, const QString& url)
     m_downloads.insert(Message_Id);
     emit Started(Message_Id);
     emit ActualProgressState(1, 0, Message_Id);
-    QTimer::singleShot(1, this, [this, Message_Id] { finishDownload(Message_Id, 0); });
+    // Long enough for a client to cancel it.
+    QTimer::singleShot(500, this, [this, Message_Id] { finishDownload(Message_Id, 0); });
     return 0;
 }
 
