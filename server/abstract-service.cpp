@@ -68,6 +68,17 @@ void AbstractService::startService()
 
 void AbstractService::stopService()
 {
+    // The D-Bus module sends relayed signals from its own thread, later, and
+    // only from objects still registered: a service's last signals (Closed,
+    // StatusChanged) would be lost if the object left at once. Requests on a
+    // connection are handled in order, so once a round trip made now has
+    // returned, the signals emitted before it have gone out.
+    if (m_busConnection.isConnected()) {
+        m_busConnection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                            QStringLiteral("/org/freedesktop/DBus"),
+                                                            QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                            QStringLiteral("Ping")));
+    }
     m_busConnection.unregisterObject(getObjectPath(), QDBusConnection::UnregisterNode);
     // Asking again keeps a name this connection owns and claims one it lost.
     const QString busName = getBusName();

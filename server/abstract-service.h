@@ -30,7 +30,12 @@ public:
 
     /** Publishes the service: registers the object with its adaptors, then claims the bus name. */
     virtual void startService();
-    /** Withdraws the object from its path; the bus name stays claimed. */
+    /**
+     * Withdraws the object from its path, after the signals it has emitted so
+     * far have gone out (one round trip to the bus). The bus name stays
+     * claimed: a connection that leaves for good releases it with
+     * QDBusConnection(getBusName()).unregisterService(getBusName()).
+     */
     virtual void stopService();
     virtual QString getName() const;
     virtual QString getObjectPath() const = 0;

@@ -36,6 +36,11 @@ public:
     // The call that Hold has left unanswered.
     QDBusMessage held;
 
+    void announce(const QString& text) { emit Announced(text); }
+
+Q_SIGNALS:
+    void Announced(const QString& text);
+
 public Q_SLOTS:
     // Never exported: the object goes on the bus with its adaptors only.
     QString Hidden() { return QStringLiteral("hidden"); }
@@ -53,7 +58,11 @@ public:
         : QDBusAbstractAdaptor(parent)
         , m_service(parent)
     {
+        setAutoRelaySignals(true);
     }
+
+Q_SIGNALS:
+    void Announced(const QString& text);
 
 public Q_SLOTS:
     QString Fail(int code, const QDBusMessage& message)
@@ -252,6 +261,25 @@ private Q_SLOTS:
         service.sendReply(late);
         QVERIFY(waitFor([&pending] { return pending.isFinished(); }));
         QCOMPARE(pending.reply().arguments(), QVariantList({QStringLiteral("late")}));
+    }
+
+    // A service's last signals (a channel's Closed, a connection's
+    // StatusChanged) are typically emitted right before it leaves the bus.
+    void signalsEmittedBeforeStopGoOut()
+    {
+        ProbeService service(QStringLiteral("lastwords"));
+        service.startService();
+        BusSignalSpy spy(service.getObjectPath(), probeInterface, QStringLiteral("Announced"));
+        QVERIFY(spy.isValid());
+
+        for (int i = 0; i < 20; ++i)
+            service.announce(QString::number(i));
+        service.stopService();
+
+        QVERIFY(spy.wait(20));
+        QCOMPARE(spy.messages.constLast().arguments(), QVariantList({QStringLiteral("19")}));
+        QCOMPARE(call(service.getBusName(), service.getObjectPath(), probeInterface, QStringLiteral("Ping")).errorName(),
+                 QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
     }
 
     void destructionKeepsName_data()
