@@ -1165,14 +1165,14 @@ def load_worker(address, conn_bus, conn_path, channel, calls, seed):
          lambda i: [message_parts('load %d' % i), dbus.UInt32(0)]),
         (15, 'call', conn_bus, channel, text, 'Send', 'us', lambda i: [dbus.UInt32(0), 'load %d' % i]),
         # A few message ids, used again and again: a service may answer that
-        # one is still being downloaded.
-        (10, 'any', conn_bus, channel, download, 'Download', 'ss',
+        # one is still being downloaded. Few, as a download may write a file.
+        (3, 'any', conn_bus, channel, download, 'Download', 'ss',
          lambda i: ['load-%d' % (i % 8), 'data:,load%d' % i]),
         (5, 'call', conn_bus, channel, text, 'ListPendingMessages', 'b', lambda i: [True]),
         (10, 'call', conn_bus, channel, PROPS_IFACE, 'GetAll', 's', lambda i: [CHANNEL_IFACE]),
         (5, 'call', conn_bus, channel, PROPS_IFACE, 'Get', 'ss', lambda i: [messages, 'PendingMessages']),
         (10, 'call', conn_bus, conn_path, CONN_IFACE, 'GetStatus', None, lambda i: []),
-        (5, 'call', conn_bus, conn_path, CONN_IFACE, 'RequestHandles', 'uas',
+        (12, 'call', conn_bus, conn_path, CONN_IFACE, 'RequestHandles', 'uas',
          lambda i: [dbus.UInt32(1), dbus.Array(['load-contact-%d' % (i % 7)], signature='s')]),
         (5, 'call', conn_bus, conn_path, PROPS_IFACE, 'Get', 'ss', lambda i: [REQUESTS_IFACE, 'Channels']),
         (5, 'bad', conn_bus, channel, text, 'Send', 'su', lambda i: ['wrong', dbus.UInt32(0)]),
