@@ -67,13 +67,7 @@ public:
 
     void emitReceived(uint count)
     {
-        BarePart header;
-        header.insert(QStringLiteral("message-type"), QDBusVariant(0u));
-        header.insert(QStringLiteral("message-sender"), QDBusVariant(2u));
-        BarePart body;
-        body.insert(QStringLiteral("content-type"), QDBusVariant(QStringLiteral("text/plain")));
-        body.insert(QStringLiteral("content"), QDBusVariant(QStringLiteral("hello from the bench")));
-        const BarePartList message{header, body};
+        const BarePartList message = Bench::receivedMessage<BarePart, BarePartList>();
         for (uint i = 0; i < count; ++i)
             Q_EMIT MessageReceived(message);
     }

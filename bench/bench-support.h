@@ -5,6 +5,7 @@
 // work and differ only in the layer that carries the calls.
 
 #include <QDBusConnection>
+#include <QDBusVariant>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -33,6 +34,20 @@ QStringList connectionInterfaces();
 
 // The token SendMessage answers with.
 QString messageToken();
+
+// The message the servers relay as MessageReceived: a header and a body,
+// in whichever record type a server uses for a{sv} parts.
+template <typename Part, typename PartList>
+PartList receivedMessage()
+{
+    Part header;
+    header.insert(QStringLiteral("message-type"), QDBusVariant(0u));
+    header.insert(QStringLiteral("message-sender"), QDBusVariant(2u));
+    Part body;
+    body.insert(QStringLiteral("content-type"), QDBusVariant(QStringLiteral("text/plain")));
+    body.insert(QStringLiteral("content"), QDBusVariant(QStringLiteral("hello from the bench")));
+    return PartList{header, body};
+}
 
 // Tells the driver where to call: one line on standard output. Also starts
 // callgrind's count when the server runs under --instr-atstart=no.

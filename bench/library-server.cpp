@@ -72,7 +72,7 @@ public:
 
     void emitReceived(uint count)
     {
-        const MessagePartList message = receivedMessage();
+        const MessagePartList message = Bench::receivedMessage<MessagePart, MessagePartList>();
         for (uint i = 0; i < count; ++i)
             Q_EMIT MessageReceived(message);
     }
@@ -109,18 +109,6 @@ Q_SIGNALS:
     void MessageReceived(const MessagePartList& Message);
     void MessageSent(const MessagePartList& Content, uint Flags, const QString& Message_Token);
     void PendingMessagesRemoved(const Tp::UIntList& Message_IDs);
-
-private:
-    static MessagePartList receivedMessage()
-    {
-        MessagePart header;
-        header.insert(QStringLiteral("message-type"), QDBusVariant(0u));
-        header.insert(QStringLiteral("message-sender"), QDBusVariant(2u));
-        MessagePart body;
-        body.insert(QStringLiteral("content-type"), QDBusVariant(QStringLiteral("text/plain")));
-        body.insert(QStringLiteral("content"), QDBusVariant(QStringLiteral("hello from the bench")));
-        return {header, body};
-    }
 };
 
 } // namespace

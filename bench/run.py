@@ -82,7 +82,7 @@ class Bench:
         self.bin = bin_dir
         self.out = out_dir
         self.quick = quick
-        self.results = {"machine": {"cores": os.cpu_count()}}
+        self.results = {"machine": {"cores": len(os.sched_getaffinity(0))}}
         os.makedirs(os.path.join(out_dir, "callgrind"), exist_ok=True)
         os.makedirs(os.path.join(out_dir, "profiles"), exist_ok=True)
 
@@ -195,6 +195,18 @@ class Bench:
                 self.profile(path, "marshal-%s-%s" % (kind, case))
         self.results["marshalling"] = per_iteration
 
+    def started(self, kind, what, count):
+        """Starts `count` channels or connections: cost per item, then one call to the last channel."""
+        server = Server(self.binary(kind), ["--" + what, str(count)])
+        try:
+            self.client(server, "send", 200)
+            call = self.client(server, "send", 1000)
+        finally:
+            server.stop()
+        started = server.scale[what]
+        return {"time_us": started["seconds"] / count * 1e6, "cpu_us": started["cpu_seconds"] / count * 1e6,
+                "rss_kib": started["rss_kib"] / count, "call_us": call["seconds"] / 1000 * 1e6}
+
     def scale(self):
         reps = 1 if self.quick else 5
         counts = [1000, 5000, 10000]
@@ -205,34 +217,11 @@ class Bench:
         for _ in range(reps):
             for kind in ("library", "bare"):
                 for count in counts:
-                    server = Server(self.binary(kind), ["--channels", str(count)])
-                    try:
-                        self.client(server, "send", 200)
-                        call = self.client(server, "send", 1000)
-                    finally:
-                        server.stop()
-                    started = server.scale["channels"]
-                    runs[(kind, count)].append({"time_us": started["seconds"] / count * 1e6,
-                                                "cpu_us": started["cpu_seconds"] / count * 1e6,
-                                                "rss_kib": started["rss_kib"] / count,
-                                                "call_us": call["seconds"] / 1000 * 1e6})
+                    runs[(kind, count)].append(self.started(kind, "channels", count))
+        runs[("library", 100)] = [self.started("library", "connections", 100) for _ in range(reps)]
         for (kind, count), measured in runs.items():
-            rows.append({"server": kind, "what": "channels", "count": count,
+            rows.append({"server": kind, "what": "connections" if count == 100 else "channels", "count": count,
                          **{key: statistics.median(run[key] for run in measured) for key in measured[0]}})
-        runs = []
-        for _ in range(reps):
-            server = Server(self.binary("library"), ["--connections", "100"])
-            try:
-                self.client(server, "send", 200)
-                call = self.client(server, "send", 1000)
-            finally:
-                server.stop()
-            started = server.scale["connections"]
-            runs.append({"time_us": started["seconds"] / 100 * 1e6, "cpu_us": started["cpu_seconds"] / 100 * 1e6,
-                         "rss_kib": started["rss_kib"] / 100,
-                         "call_us": call["seconds"] / 1000 * 1e6})
-        rows.append({"server": "library", "what": "connections", "count": 100,
-                     **{key: statistics.median(run[key] for run in runs) for key in runs[0]}})
 
         # The instructions of one call to the last channel, at both ends.
         per_call = {}
@@ -298,7 +287,7 @@ class Bench:
         lines.append("Made by `scripts/bench` on %s (%d cores), private session bus. Servers: **library** "
                      "(this library's adaptors), **bare** (hand-written QDBusAbstractAdaptor, the floor), "
                      "**tpqt** (Telepathy-Qt %s service classes). One libdbus-1 client for all."
-                     % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), os.cpu_count(), "0.9.8"))
+                     % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), self.results["machine"]["cores"], "0.9.8"))
         lines.append("")
 
         instructions = self.results["instructions"]["per_call"]
