@@ -305,6 +305,14 @@ class Session:
         connection.flush()
         self.ledger.add(connection.get_unique_name(), message.get_serial(), wanted, label)
 
+    def send_async(self, connection, destination, path, interface, member, signature, args, label):
+        message = dbus.lowlevel.MethodCallMessage(destination, path, interface, member)
+        if signature:
+            message.append(signature=signature, *args)
+        connection.send_message(message)
+        connection.flush()
+        self.ledger.add(connection.get_unique_name(), message.get_serial(), 1, label)
+
     def send_and_vanish(self, destination, path, interface, member, signature, args, label):
         connection = self.connect()
         message = dbus.lowlevel.MethodCallMessage(destination, path, interface, member)
@@ -1045,8 +1053,16 @@ def run_attack(session, args):
         session.settle(name)
         world.check_alive(name)
         info('batch %s took %.1fs' % (name, time.time() - started))
-    # Last, the calls that end objects: each still gets its one answer.
+    # Last, the calls that end objects: each still gets its one answer, and
+    # so does every SendMessage still waiting for its (delayed) answer when
+    # its channel closes.
+    messages = TP + '.Channel.Interface.Messages'
     for target in reversed(world.targets):
+        if target.kind == 'channel' and messages in target.interfaces:
+            for i in range(3):
+                session.send_async(session.client, target.bus_name, target.path, messages, 'SendMessage', 'aa{sv}u',
+                                   [message_parts('before close %d' % i), dbus.UInt32(0)],
+                                   'SendMessage just before Close on ' + target.path)
         for interface, (methods, _) in own_interfaces(target).items():
             for method in methods:
                 if (interface, method.name) in DESTRUCTIVE:
