@@ -1006,6 +1006,11 @@ def attack_raw(session, world):
          struct.pack('<I', 0) + RawConnection.string(b'robust \xc3\xa9')),
         ('invalid UTF-8 as a string', channel, TP + '.Channel.Type.Text', 'Send', 'us',
          struct.pack('<I', 0) + RawConnection.string(b'\xff\xfe robust \xc3')),
+        ('an overlong UTF-8 encoding', channel, TP + '.Channel.Type.Text', 'Send', 'us',
+         struct.pack('<I', 0) + RawConnection.string(b'\xc0\xaf robust')),
+        # Noncharacters are valid UTF-8; whether the bus passes them on is its choice.
+        ('the noncharacter U+FFFF in a string', channel, TP + '.Channel.Type.Text', 'Send', 'us',
+         struct.pack('<I', 0) + RawConnection.string(b'robust \xef\xbf\xbf')),
         ('a string with a NUL inside', channel, TP + '.Channel.Type.Text', 'Send', 'us',
          struct.pack('<I', 0) + RawConnection.string(b'rob\0ust')),
         ('an invalid object path as an argument', channel, TP + '.Channel.Type.Text', 'Send', 'o',
@@ -1027,7 +1032,8 @@ def attack_raw(session, world):
             if kind in (2, 3) and fields.get(5) == serial:
                 outcome = ('answered by %s with %s' % (fields.get(7), 'a return' if kind == 2 else
                                                        'the error ' + str(fields.get(4))))
-                if kind == 2 and fields.get(7) != 'org.freedesktop.DBus' and 'control' not in label:
+                if kind == 2 and fields.get(7) != 'org.freedesktop.DBus' and 'control' not in label and \
+                        'noncharacter' not in label:
                     fail('%s was accepted by the service' % label)
                 break
         if 'control' in label and not outcome.startswith('answered by :'):
