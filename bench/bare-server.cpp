@@ -104,9 +104,7 @@ int main(int argc, char** argv)
     auto* warmup = new QObject(&app);
     new BareMessagesAdaptor(warmup);
     bus.registerObject(connectionPath + QStringLiteral("/warmup"), warmup, QDBusConnection::ExportAdaptors);
-    const long rssBefore = Bench::residentKiB();
-    const double cpuBefore = Bench::processCpuSeconds();
-    const double start = Bench::monotonicSeconds();
+    Bench::StartMeter meter(channelCount);
     QObject* channel = nullptr;
     BareMessagesAdaptor* messages = nullptr;
     QString channelPath;
@@ -115,9 +113,10 @@ int main(int argc, char** argv)
         messages = new BareMessagesAdaptor(channel);
         channelPath = connectionPath + QStringLiteral("/chan%1").arg(i);
         bus.registerObject(channelPath, channel, QDBusConnection::ExportAdaptors);
+        meter.started(i + 1);
     }
     if (channelCount > 1)
-        Bench::reportScale("channels", channelCount, Bench::monotonicSeconds() - start, rssBefore, cpuBefore);
+        meter.report("channels", channelCount);
 
     Bench::Control control([messages](uint count) { messages->emitReceived(count); });
     control.publish(bus);

@@ -5,6 +5,7 @@
 
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -53,10 +54,53 @@ void reportReady(const QString& busName, const QString& connectionPath, const QS
     std::fflush(stdout);
 }
 
-void reportScale(const char* what, int count, double seconds, long rssBeforeKiB, double cpuBeforeSeconds)
+namespace {
+
+constexpr int batchSize = 100;
+
+double medianPerObject(QList<double> batches)
 {
-    std::printf("SCALE %s %d %.6f %ld %.6f\n", what, count, seconds, residentKiB() - rssBeforeKiB,
-                processCpuSeconds() - cpuBeforeSeconds);
+    if (batches.isEmpty())
+        return 0;
+    std::sort(batches.begin(), batches.end());
+    return batches.at(batches.size() / 2) / batchSize;
+}
+
+} // namespace
+
+StartMeter::StartMeter(int total)
+    : m_total(total)
+    , m_wall(monotonicSeconds())
+    , m_cpu(processCpuSeconds())
+    , m_rssKiB(residentKiB())
+    , m_batchWall(m_wall)
+    , m_batchCpu(m_cpu)
+{
+}
+
+void StartMeter::started(int count)
+{
+    if (m_total >= 2 * batchSize && count == m_total - batchSize)
+        CALLGRIND_START_INSTRUMENTATION;
+    if (m_total >= 2 * batchSize && count == m_total) {
+        CALLGRIND_DUMP_STATS_AT("last batch started");
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    if (count % batchSize != 0)
+        return;
+    const double wall = monotonicSeconds();
+    const double cpu = processCpuSeconds();
+    m_batchWalls.append(wall - m_batchWall);
+    m_batchCpus.append(cpu - m_batchCpu);
+    m_batchWall = wall;
+    m_batchCpu = cpu;
+}
+
+void StartMeter::report(const char* what, int count) const
+{
+    std::printf("SCALE %s %d %.6f %ld %.6f %.9f %.9f\n", what, count, monotonicSeconds() - m_wall,
+                residentKiB() - m_rssKiB, processCpuSeconds() - m_cpu, medianPerObject(m_batchWalls),
+                medianPerObject(m_batchCpus));
     std::fflush(stdout);
 }
 

@@ -52,9 +52,33 @@ PartList receivedMessage()
 // Tells the driver where to call: one line on standard output. Also starts
 // callgrind's count when the server runs under --instr-atstart=no.
 void reportReady(const QString& busName, const QString& connectionPath, const QString& channelPath);
-// One line with the cost of starting `count` objects: wall time, resident
-// memory and CPU time (all threads) since the values taken before.
-void reportScale(const char* what, int count, double seconds, long rssBeforeKiB, double cpuBeforeSeconds);
+// Measures the start of many objects: wall time, CPU time of the process
+// (all threads) and resident memory in all, and the wall and CPU time of each
+// batch of 100, whose median per object a busy spell of the machine hardly
+// moves. report() writes one line "SCALE what count wall rss cpu
+// median-batch-wall median-batch-cpu" (seconds and KiB in all; the medians
+// per object).
+//
+// Under callgrind (--instr-atstart=no) it also counts the instructions of
+// the last 100 objects of `total` alone, in a dump of their own.
+class StartMeter
+{
+public:
+    explicit StartMeter(int total);
+    void started(int count);
+    void report(const char* what, int count) const;
+
+private:
+    int m_total;
+    double m_wall;
+    double m_cpu;
+    long m_rssKiB;
+    double m_batchWall;
+    double m_batchCpu;
+    QList<double> m_batchWalls;
+    QList<double> m_batchCpus;
+};
+
 long residentKiB();
 double monotonicSeconds();
 double processCpuSeconds();

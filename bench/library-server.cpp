@@ -125,30 +125,28 @@ int main(int argc, char** argv)
     const int channelCount = Bench::intOption(arguments, QStringLiteral("--channels"), 1);
     const int connectionCount = Bench::intOption(arguments, QStringLiteral("--connections"), 1);
 
-    long rssBefore = Bench::residentKiB();
-    double cpuBefore = Bench::processCpuSeconds();
-    double start = Bench::monotonicSeconds();
     BenchConnection* connection = nullptr;
+    Bench::StartMeter connectionsMeter(connectionCount);
     for (int i = 0; i < connectionCount; ++i) {
         connection = new BenchConnection(QStringLiteral("c%1").arg(i), &app);
         connection->startService();
+        connectionsMeter.started(i + 1);
     }
     if (connectionCount > 1)
-        Bench::reportScale("connections", connectionCount, Bench::monotonicSeconds() - start, rssBefore, cpuBefore);
+        connectionsMeter.report("connections", connectionCount);
 
     // One channel first, untimed: what the first channel of a class costs
     // once (meta-object and QtDBus caches) is not a cost per channel.
     (new BenchChannel(QStringLiteral("warmup"), connection))->startService();
-    rssBefore = Bench::residentKiB();
-    cpuBefore = Bench::processCpuSeconds();
-    start = Bench::monotonicSeconds();
+    Bench::StartMeter channelsMeter(channelCount);
     BenchChannel* channel = nullptr;
     for (int i = 0; i < channelCount; ++i) {
         channel = new BenchChannel(QStringLiteral("chan%1").arg(i), connection);
         channel->startService();
+        channelsMeter.started(i + 1);
     }
     if (channelCount > 1)
-        Bench::reportScale("channels", channelCount, Bench::monotonicSeconds() - start, rssBefore, cpuBefore);
+        channelsMeter.report("channels", channelCount);
 
     Bench::Control control([channel](uint count) { channel->emitReceived(count); });
     control.publish(QDBusConnection(connection->getBusName()));

@@ -59,7 +59,8 @@ class Server:
             fields = line.split()
             if fields and fields[0] == "SCALE":
                 self.scale[fields[1]] = {"count": int(fields[2]), "seconds": float(fields[3]),
-                                         "rss_kib": int(fields[4]), "cpu_seconds": float(fields[5])}
+                                         "rss_kib": int(fields[4]), "cpu_seconds": float(fields[5]),
+                                         "batch_wall": float(fields[6]), "batch_cpu": float(fields[7])}
             elif fields and fields[0] == "READY":
                 self.dest, self.connection, self.channel = fields[1:4]
                 break
@@ -205,6 +206,7 @@ class Bench:
             server.stop()
         started = server.scale[what]
         return {"time_us": started["seconds"] / count * 1e6, "cpu_us": started["cpu_seconds"] / count * 1e6,
+                "batch_time_us": started["batch_wall"] * 1e6, "batch_cpu_us": started["batch_cpu"] * 1e6,
                 "rss_kib": started["rss_kib"] / count, "call_us": call["seconds"] / 1000 * 1e6}
 
     def scale(self):
@@ -223,12 +225,16 @@ class Bench:
             rows.append({"server": kind, "what": "connections" if count == 100 else "channels", "count": count,
                          **{key: statistics.median(run[key] for run in measured) for key in measured[0]}})
 
-        # The instructions of one call to the last channel, at both ends.
+        # Under callgrind: the instructions of starting the last 100 channels
+        # (the server dumps them separately), at each size, and of one call
+        # to the last channel, at both ends.
         per_call = {}
-        for count in (counts[0], counts[-1]):
+        per_channel = {}
+        low, high = (20, 120) if self.quick else (50, 450)
+        for count in counts:
             totals = []
-            low, high = (20, 120) if self.quick else (50, 450)
-            for calls in (low, high):
+            windows = []
+            for calls in ((low, high) if count in (counts[0], counts[-1]) else (low,)):
                 path = os.path.join(self.out, "callgrind", "scale-%d-%d.out" % (count, calls))
                 server = Server(self.binary("library"), ["--channels", str(count)], callgrind_out=path,
                                 count_start=False)
@@ -237,10 +243,15 @@ class Bench:
                 finally:
                     server.stop()
                 totals.append(self.callgrind_total(path))
-            per_call[count] = (totals[1] - totals[0]) / (high - low)
+                windows.append(self.callgrind_total(path + ".1") / 100)
+            if len(totals) == 2:
+                per_call[count] = (totals[1] - totals[0]) / (high - low)
+            per_channel[count] = statistics.mean(windows)
         for row in rows:
-            if row["server"] == "library" and row["what"] == "channels" and row["count"] in per_call:
-                row["call_instructions"] = per_call[row["count"]]
+            if row["server"] == "library" and row["what"] == "channels":
+                row["start_instructions"] = per_channel[row["count"]]
+                if row["count"] in per_call:
+                    row["call_instructions"] = per_call[row["count"]]
         self.results["scale"] = rows
 
     def plot(self):
@@ -259,7 +270,8 @@ class Bench:
             mine = [row for row in rows if row["server"] == kind]
             counts = [row["count"] for row in mine]
             axes[0].plot(counts, [row["time_us"] for row in mine], style, color=color, label=kind + " (wall)")
-            axes[0].plot(counts, [row["cpu_us"] for row in mine], style, color=color, alpha=0.45, label=kind + " (CPU)")
+            axes[0].plot(counts, [row["batch_cpu_us"] for row in mine], style, color=color, alpha=0.45,
+                         label=kind + " (CPU, median batch)")
             axes[1].plot(counts, [row["rss_kib"] for row in mine], style, color=color, label=kind)
             axes[2].plot(counts, [row["call_us"] for row in mine], style, color=color, label=kind)
         titles = ["start time per channel (µs)", "resident memory per channel (KiB)",
@@ -354,27 +366,34 @@ class Bench:
         lines.append("## Scale")
         lines.append("")
         lines.append("Channels started on one connection (and 100 connections): wall time and resident memory "
-                     "per channel (median of %d interleaved runs; CPU: the server process, all threads), and one SendMessage to the last channel (median of the client's sequential "
+                     "per channel (median of %d interleaved runs; CPU: the server process, all threads; median batch: "
+                     "the median of the batches of 100 channels; instructions: callgrind, starting the last 100 channels, "
+                     "all threads), and one SendMessage to the last channel (median of the client's sequential "
                      "calls; instructions under callgrind)." % (1 if self.quick else 5))
         lines.append("")
-        lines.append("| server | started | time per item (µs) | CPU per item (µs) | memory per item (KiB) | "
-                     "call to last (µs) | call to last (instr) |")
-        lines.append("|---|---|---:|---:|---:|---:|---:|")
+        lines.append("| server | started | instr per item (last 100) | wall per item (µs) | CPU per item (µs) "
+                     "| CPU per item, median batch (µs) | memory per item (KiB) | call to last (µs) "
+                     "| call to last (instr) |")
+        lines.append("|---|---|---:|---:|---:|---:|---:|---:|---:|")
         for row in self.results["scale"]:
-            lines.append("| %s | %d %s | %.1f | %.1f | %.2f | %.1f | %s |"
-                         % (row["server"], row["count"], row["what"], row["time_us"], row["cpu_us"], row["rss_kib"],
+            lines.append("| %s | %d %s | %s | %.1f | %.1f | %.1f | %.2f | %.1f | %s |"
+                         % (row["server"], row["count"], row["what"],
+                            "%.0f" % row["start_instructions"] if "start_instructions" in row else "",
+                            row["time_us"], row["cpu_us"], row["batch_cpu_us"], row["rss_kib"],
                             row["call_us"], "%.0f" % row["call_instructions"] if "call_instructions" in row else ""))
         lines.append("")
         library_rows = sorted((row for row in self.results["scale"]
                                if row["server"] == "library" and row["what"] == "channels"),
                               key=lambda row: row["count"])
-        # Judged on the server's CPU time: its wall time on a shared machine
-        # follows the other processes' load (both are in the table).
-        for key, title in (("cpu_us", "time (CPU)"), ("time_us", "time (wall, for information)"),
+        # Time is judged on the instructions of starting the last 100
+        # channels, which callgrind counts alike on a busy machine; wall and
+        # CPU time there follow the other processes' load (they are shown).
+        for key, title in (("start_instructions", "time (instructions, last 100 started)"),
+                           ("batch_cpu_us", "time (CPU, median batch)"), ("time_us", "time (wall, whole run)"),
                            ("rss_kib", "memory")):
             values = [row[key] for row in library_rows]
             spread = max(values) / min(values)
-            judged = key != "time_us"
+            judged = key in ("start_instructions", "rss_kib")
             lines.append("- per-channel %s from %d to %d channels: max/min %.2f%s"
                          % (title, library_rows[0]["count"], library_rows[-1]["count"], spread,
                             ", %s ≤%.2f" % (verdict(spread <= MAX_SCALE_SPREAD), MAX_SCALE_SPREAD) if judged else ""))
