@@ -1,7 +1,6 @@
 #include "echo-connection.h"
 
 #include "echo-presence-adaptor.h"
-#include "echo-signal-barrier.h"
 #include "echo-text-channel.h"
 
 #include <telepathy-vesko/server/name-escaping.h>
@@ -88,15 +87,12 @@ void EchoConnection::Disconnect()
         channel->Close();
     setStatus(Tp::ConnectionStatusDisconnected);
     // A connection that has gone does not stay on the bus: the library
-    // withdraws the object, and the bus name, which it leaves claimed, is
-    // released here so that clients see the connection go and the same
-    // account can connect again. Both wait until StatusChanged and the
-    // channels' last signals have gone out.
-    afterSignalsSent(this, this, [this]() {
-        stopService();
-        QDBusConnection(getBusName()).unregisterService(getBusName());
-        emit finished();
-    });
+    // withdraws the object (once StatusChanged has gone out), and the bus
+    // name, which it leaves claimed, is released here so that clients see
+    // the connection go and the same account can connect again.
+    stopService();
+    QDBusConnection(getBusName()).unregisterService(getBusName());
+    emit finished();
 }
 
 uint EchoConnection::GetStatus()

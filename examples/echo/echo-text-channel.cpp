@@ -2,7 +2,6 @@
 
 #include "echo-connection.h"
 #include "echo-downloads.h"
-#include "echo-signal-barrier.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
@@ -152,11 +151,9 @@ int EchoTextChannel::Close()
     m_delayedSends.clear();
     emit Closed();
     // The connection has announced ChannelClosed; the channel leaves the bus
-    // once both signals have gone out, and is deleted then.
-    afterSignalsSent(this, this, [this]() {
-        stopService();
-        emit withdrawn();
-    });
+    // (once both signals have gone out) and is deleted then.
+    stopService();
+    emit withdrawn();
     return 0;
 }
 
