@@ -31,6 +31,10 @@ void checkForError(QObject* adaptor, int code, const QDBusMessage& message, cons
 // unknown signature, and true tells the slot to forward nothing.
 bool refuseArguments(QObject* adaptor, const QDBusMessage& message);
 
+// The debug trace of a forwarded call or property read without an error
+// path; checkForError() traces the others.
+void traceForward(const QObject* adaptor, const char* member);
+
 } // namespace Server
 
 #endif

@@ -33,4 +33,13 @@ bool refuseArguments(QObject* adaptor, const QDBusMessage& message)
     return true;
 }
 
+void traceForward(const QObject* adaptor, const char* member)
+{
+    if (!lcVesko().isDebugEnabled())
+        return;
+    const AbstractService* service = qobject_cast<const AbstractService*>(adaptor->parent());
+    qCDebug(lcVesko).noquote() << "Forwarded" << QLatin1String(adaptor->metaObject()->className()) + QLatin1String("::")
+            + QLatin1String(member) << "on" << (service ? service->getObjectPath() : QString());
+}
+
 } // namespace Server

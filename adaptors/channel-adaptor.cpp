@@ -25,41 +25,49 @@ ChannelAdaptor::~ChannelAdaptor() = default;
 
 QString ChannelAdaptor::channelType() const
 {
+    traceForward(this, "channelType");
     return channel(this)->channelType();
 }
 
 uint ChannelAdaptor::initiatorHandle() const
 {
+    traceForward(this, "initiatorHandle");
     return channel(this)->initiatorHandle();
 }
 
 QString ChannelAdaptor::initiatorID() const
 {
+    traceForward(this, "initiatorID");
     return channel(this)->initiatorID();
 }
 
 QStringList ChannelAdaptor::interfaces() const
 {
+    traceForward(this, "interfaces");
     return channel(this)->interfaces();
 }
 
 bool ChannelAdaptor::requested() const
 {
+    traceForward(this, "requested");
     return channel(this)->requested();
 }
 
 uint ChannelAdaptor::targetHandle() const
 {
+    traceForward(this, "targetHandle");
     return channel(this)->targetHandle();
 }
 
 uint ChannelAdaptor::targetHandleType() const
 {
+    traceForward(this, "targetHandleType");
     return channel(this)->targetHandleType();
 }
 
 QString ChannelAdaptor::targetID() const
 {
+    traceForward(this, "targetID");
     return channel(this)->targetID();
 }
 
@@ -73,11 +81,13 @@ void ChannelAdaptor::Close(const QDBusMessage& message)
 
 QString ChannelAdaptor::GetChannelType()
 {
+    traceForward(this, "GetChannelType");
     return channel(this)->GetChannelType();
 }
 
 uint ChannelAdaptor::GetHandle(uint& Target_Handle)
 {
+    traceForward(this, "GetHandle");
     uint handleType = 0;
     channel(this)->GetHandle(handleType, Target_Handle);
     return handleType;
@@ -85,6 +95,7 @@ uint ChannelAdaptor::GetHandle(uint& Target_Handle)
 
 QStringList ChannelAdaptor::GetInterfaces()
 {
+    traceForward(this, "GetInterfaces");
     return channel(this)->interfaces();
 }
 

@@ -41,6 +41,7 @@ uint ChannelInterfaceDownloadAdaptor::Cancel(const QString& Message_Id, const QD
 
 void ChannelInterfaceDownloadAdaptor::CancelAll(const QDBusMessage& message)
 {
+    traceForward(this, "CancelAll");
     if (refuseArguments(this, message))
         return;
     getInterfaceOrFail()->CancelAll();

@@ -27,21 +27,25 @@ AbstractChannelInterfaceMessage* ChannelInterfaceMessageAdaptor::getInterfaceOrF
 
 uint ChannelInterfaceMessageAdaptor::deliveryReportingSupport() const
 {
+    traceForward(this, "deliveryReportingSupport");
     return getInterfaceOrFail()->deliveryReportingSupport();
 }
 
 uint ChannelInterfaceMessageAdaptor::messagePartSupportFlags() const
 {
+    traceForward(this, "messagePartSupportFlags");
     return getInterfaceOrFail()->messagePartSupportFlags();
 }
 
 QStringList ChannelInterfaceMessageAdaptor::supportedContentTypes() const
 {
+    traceForward(this, "supportedContentTypes");
     return getInterfaceOrFail()->supportedContentTypes();
 }
 
 MessagePartListList ChannelInterfaceMessageAdaptor::pendingMessages() const
 {
+    traceForward(this, "pendingMessages");
     return getInterfaceOrFail()->pendingMessages();
 }
 

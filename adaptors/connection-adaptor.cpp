@@ -25,36 +25,43 @@ ConnectionAdaptor::~ConnectionAdaptor() = default;
 
 uint ConnectionAdaptor::selfHandle() const
 {
+    traceForward(this, "selfHandle");
     return connection(this)->selfHandle();
 }
 
 void ConnectionAdaptor::Connect()
 {
+    traceForward(this, "Connect");
     connection(this)->Connect();
 }
 
 void ConnectionAdaptor::Disconnect()
 {
+    traceForward(this, "Disconnect");
     connection(this)->Disconnect();
 }
 
 QStringList ConnectionAdaptor::GetInterfaces()
 {
+    traceForward(this, "GetInterfaces");
     return connection(this)->interfaces();
 }
 
 QString ConnectionAdaptor::GetProtocol()
 {
+    traceForward(this, "GetProtocol");
     return connection(this)->getProtocol();
 }
 
 uint ConnectionAdaptor::GetStatus()
 {
+    traceForward(this, "GetStatus");
     return connection(this)->GetStatus();
 }
 
 uint ConnectionAdaptor::GetSelfHandle(const QDBusMessage& message)
 {
+    traceForward(this, "GetSelfHandle");
     if (refuseArguments(this, message))
         return 0;
     return connection(this)->selfHandle();

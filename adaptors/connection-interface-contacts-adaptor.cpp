@@ -1,5 +1,7 @@
 #include "connection-interface-contacts-adaptor.h"
 
+#include "adaptor-support-p.h"
+
 #include <telepathy-vesko/server/abstract-connection.h>
 
 namespace Server {
@@ -23,6 +25,7 @@ ConnectionInterfaceContactsAdaptor::~ConnectionInterfaceContactsAdaptor() = defa
 
 QStringList ConnectionInterfaceContactsAdaptor::contactAttributeInterfaces() const
 {
+    traceForward(this, "contactAttributeInterfaces");
     return connection(this)->contactAttributeInterfaces();
 }
 

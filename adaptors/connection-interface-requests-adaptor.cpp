@@ -1,5 +1,7 @@
 #include "connection-interface-requests-adaptor.h"
 
+#include "adaptor-support-p.h"
+
 #include <telepathy-vesko/server/abstract-connection.h>
 
 namespace Server {
@@ -23,11 +25,13 @@ ConnectionInterfaceRequestsAdaptor::~ConnectionInterfaceRequestsAdaptor() = defa
 
 ChannelDetailsList ConnectionInterfaceRequestsAdaptor::channels() const
 {
+    traceForward(this, "channels");
     return connection(this)->channels();
 }
 
 RequestableChannelClassList ConnectionInterfaceRequestsAdaptor::requestableChannelClasses() const
 {
+    traceForward(this, "requestableChannelClasses");
     return connection(this)->requestableChannelClasses();
 }
 

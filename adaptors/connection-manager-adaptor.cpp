@@ -1,5 +1,7 @@
 #include "connection-manager-adaptor.h"
 
+#include "adaptor-support-p.h"
+
 #include <telepathy-vesko/server/abstract-connection-manager.h>
 
 namespace Server {
@@ -23,6 +25,7 @@ ConnectionManagerAdaptor::~ConnectionManagerAdaptor() = default;
 
 QStringList ConnectionManagerAdaptor::interfaces() const
 {
+    traceForward(this, "interfaces");
     return static_cast<AbstractConnectionManager*>(parent())->interfaces();
 }
 
@@ -36,6 +39,7 @@ Tp::ParamSpecList ConnectionManagerAdaptor::GetParameters(const QString& Protoco
 
 QStringList ConnectionManagerAdaptor::ListProtocols()
 {
+    traceForward(this, "ListProtocols");
     return manager(this)->ListProtocols();
 }
 

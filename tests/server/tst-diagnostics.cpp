@@ -51,8 +51,9 @@ QObject* objectAt(const Manager& manager)
     return QDBusConnection(manager.getBusName()).objectRegisteredAt(manager.getObjectPath());
 }
 
-// Publishes a manager and calls it twice, once successfully and once with
-// an error reply, with the logging rules the parent gave it.
+// Publishes a manager and calls it three times: a call without an error
+// path, one that succeeds and one answered with an error reply, with the
+// logging rules the parent gave it.
 int childMain(const QString& mode)
 {
     if (mode != QLatin1String(forwardChild))
@@ -61,6 +62,7 @@ int childMain(const QString& mode)
     Server::registerTypes();
     Manager manager(QStringLiteral("child"));
     manager.startService();
+    BusTest::call(manager.getBusName(), manager.getObjectPath(), cmInterface, QStringLiteral("ListProtocols"));
     BusTest::call(manager.getBusName(), manager.getObjectPath(), cmInterface, QStringLiteral("GetParameters"),
                   {QStringLiteral("proto")});
     manager.code = 411;
@@ -164,6 +166,7 @@ private Q_SLOTS:
                 return std::all_of(parts.cbegin(), parts.cend(), [&line](const QString& part) { return line.contains(part); });
             });
         };
+        QVERIFY2(has({QStringLiteral("ConnectionManagerAdaptor::ListProtocols"), path}) == debug, qPrintable(output));
         QVERIFY2(has({QStringLiteral("GetParameters"), path, QStringLiteral("success")}) == debug, qPrintable(output));
         QVERIFY2(has({QStringLiteral("GetParameters"), path, QStringLiteral("error 411"),
                       QStringLiteral("org.freedesktop.Telepathy.Error.NotImplemented")}) == debug,
