@@ -1,13 +1,14 @@
 #include "bus-test.h"
+#include "declarations.h"
+#include "download-channel.h"
+#include "plain-channel.h"
+#include "published.h"
+#include "reply-monitor.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
-#include <telepathy-vesko/server/abstract-channel-interface-download.h>
-#include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QDBusConnection>
-#include <QMetaMethod>
-#include <QProcess>
 
 #include <TelepathyQt/Types>
 
@@ -17,107 +18,15 @@ namespace {
 
 const QString downloadInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Download");
 const QString channelInterface = QStringLiteral("org.freedesktop.Telepathy.Channel");
-const QString textType = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text");
-
-// Stands in for the connection a channel lives under: all a channel takes
-// from its parent is the bus name and the object path.
-class Parent : public Server::AbstractService
-{
-    Q_OBJECT
-
-public:
-    explicit Parent(const QString& name)
-        : AbstractService(name, nullptr)
-    {
-    }
-    QString getBusName() const override { return QStringLiteral("org.freedesktop.Telepathy.Connection.dl.proto.") + getName(); }
-    QString getObjectPath() const override
-    {
-        return QStringLiteral("/org/freedesktop/Telepathy/Connection/dl/proto/") + getName();
-    }
-};
-
-class PlainChannel : public Server::AbstractChannel
-{
-    Q_OBJECT
-
-public:
-    explicit PlainChannel(QObject* parent)
-        : AbstractChannel(QStringLiteral("channel"), parent)
-    {
-    }
-    QString channelType() override { return textType; }
-    uint initiatorHandle() override { return 0; }
-    QString initiatorID() override { return QString(); }
-    bool requested() override { return false; }
-    uint targetHandle() override { return 0; }
-    uint targetHandleType() override { return 0; }
-    QString targetID() override { return QString(); }
-    int Close() override { return 0; }
-    QString GetChannelType() override { return channelType(); }
-    void GetHandle(uint& Target_Handle_Type, uint& Target_Handle) override { Target_Handle_Type = Target_Handle = 0; }
-    void close() { emit Closed(); }
-};
-
-// Records each call as text and answers with the same code throughout.
-class DownloadChannelBase : public PlainChannel, public Server::AbstractChannelInterfaceDownload
-{
-    Q_OBJECT
-
-public:
-    using PlainChannel::PlainChannel;
-
-    int code = 0;
-    QStringList calls;
-
-    int Download(const QString& Message_Id, const QString& url) override
-    {
-        calls << QStringLiteral("Download %1 %2").arg(Message_Id, url);
-        return code;
-    }
-    int Cancel(const QString& Message_Id) override
-    {
-        calls << QStringLiteral("Cancel %1").arg(Message_Id);
-        return code;
-    }
-    void CancelAll() override { calls << QStringLiteral("CancelAll"); }
-    int SendReadReport(const QString& messageId, const QString& to, bool isRead) override
-    {
-        calls << QStringLiteral("SendReadReport %1 %2 %3").arg(messageId, to, isRead ? "true" : "false");
-        return code;
-    }
-};
-
-class DownloadChannel : public DownloadChannelBase
-{
-    Q_OBJECT
-
-public:
-    explicit DownloadChannel(QObject* parent)
-        : DownloadChannelBase(parent)
-    {
-        new Server::ChannelInterfaceDownloadAdaptor(this);
-        addInterface(downloadInterface);
-    }
-    void announce(const QString& id, uint status)
-    {
-        emit Started(id);
-        emit Completed(id, status);
-    }
-
-Q_SIGNALS:
-    void Started(const QString& Message_Id);
-    void Completed(const QString& Message_Id, uint Status_Code);
-};
 
 // The signals with other argument types.
-class MistypedChannel : public DownloadChannelBase
+class MistypedChannel : public DownloadOperations
 {
     Q_OBJECT
 
 public:
     explicit MistypedChannel(QObject* parent)
-        : DownloadChannelBase(parent)
+        : DownloadOperations(parent)
     {
         new Server::ChannelInterfaceDownloadAdaptor(this);
     }
@@ -132,32 +41,14 @@ Q_SIGNALS:
     void Completed(const QString& Message_Id, int Status_Code);
 };
 
-// A channel published under its own parent, so every test has a fresh name.
+// Answered at once with the channel type, whatever the channel's code.
 template <typename Channel>
-struct Published
+bool controlCall(const Published<Channel>& published)
 {
-    explicit Published(const QString& name)
-        : parent(name)
-        , channel(new Channel(&parent))
-    {
-        channel->startService();
-    }
-    QString busName() const { return channel->getBusName(); }
-    QString path() const { return channel->getObjectPath(); }
-    QDBusMessage call(const QString& member, const QVariantList& arguments = QVariantList()) const
-    {
-        return BusTest::call(busName(), path(), downloadInterface, member, arguments);
-    }
-    // Answered at once with the channel type, whatever the channel's code.
-    bool controlCall() const
-    {
-        const QDBusMessage reply =
-            BusTest::getProperty(busName(), path(), channelInterface, QStringLiteral("ChannelType"));
-        return qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant() == QVariant(textType);
-    }
-    Parent parent;
-    Channel* channel;
-};
+    const QDBusMessage reply = BusTest::getProperty(published.busName(), published.path(), channelInterface,
+                                                    QStringLiteral("ChannelType"));
+    return qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant() == QVariant(PlainChannel::textType());
+}
 
 QString resultOf(const QDBusMessage& reply)
 {
@@ -169,76 +60,12 @@ QString resultOf(const QDBusMessage& reply)
     return (QStringList{reply.signature()} + values).join(QLatin1Char(' '));
 }
 
-// Every reply and error the bus carries to client(), seen by a bus monitor:
-// the D-Bus module hands a caller only the first reply to a call, so a
-// second one would show only here. Entries are "return" followed by the
-// first line of the printed arguments, if any, or "error <name>".
-class ReplyMonitor
-{
-public:
-    ReplyMonitor()
-    {
-        const QString to = BusTest::clientName();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("dbus-monitor"),
-                        {QStringLiteral("--session"), QStringLiteral("--monitor"),
-                         QStringLiteral("type='method_return',destination='%1'").arg(to),
-                         QStringLiteral("type='error',destination='%1'").arg(to)});
-        // A monitor loses its unique name once its rules are in place.
-        m_ready = BusTest::waitFor([this] { return read().contains("member=NameLost"); });
-    }
-    ~ReplyMonitor()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool isReady() const { return m_ready; }
-    QStringList replies()
-    {
-        QStringList result;
-        bool firstArgument = false;
-        for (const QByteArray& line : read().split('\n')) {
-            if (line.startsWith("method return ")) {
-                result << QStringLiteral("return");
-                firstArgument = true;
-            } else if (line.startsWith("error ")) {
-                const int start = line.indexOf("error_name=") + 11;
-                result << QStringLiteral("error ") + QString::fromUtf8(line.mid(start, line.indexOf(' ', start) - start));
-                firstArgument = false;
-            } else if (firstArgument && line.startsWith("   ")) {
-                result.last() += QLatin1Char(' ') + QString::fromUtf8(line.simplified());
-                firstArgument = false;
-            } else {
-                firstArgument = false;
-            }
-        }
-        return result;
-    }
-    // The replies up to the answer of controlCall(), made after the calls
-    // under test: once it is here, everything before it is.
-    QStringList untilControl()
-    {
-        BusTest::waitFor([this] { return replies().contains(controlEntry); });
-        return replies();
-    }
-    static const QString controlEntry;
-
-private:
-    QByteArray read()
-    {
-        m_output += m_process.readAll();
-        return m_output;
-    }
-    QProcess m_process;
-    QByteArray m_output;
-    bool m_ready = false;
-};
-
-const QString ReplyMonitor::controlEntry = QStringLiteral("return variant string \"%1\"").arg(textType);
+// The reply to controlCall() as the monitor sees it.
+const QString controlEntry = QStringLiteral("return variant string \"%1\"").arg(PlainChannel::textType());
 
 int childMain(const QString& member)
 {
-    Parent parent(QStringLiteral("child"));
+    ParentService parent(QStringLiteral("child"));
     PlainChannel* channel = new PlainChannel(&parent);
     new Server::ChannelInterfaceDownloadAdaptor(channel);
     channel->startService();
@@ -255,28 +82,6 @@ int childMain(const QString& member)
         BusTest::call(channel->getBusName(), channel->getObjectPath(), downloadInterface, member, arguments);
     std::printf("answered: %s\n", qPrintable(reply.errorName()));
     return 0;
-}
-
-// The D-Bus interface, properties and methods that @p meta declares itself,
-// with types and argument names, in declaration order.
-QStringList declarationsOf(const QMetaObject& meta)
-{
-    QStringList result;
-    for (int i = meta.classInfoOffset(); i < meta.classInfoCount(); ++i)
-        result << QStringLiteral("%1: %2").arg(QLatin1String(meta.classInfo(i).name()), QLatin1String(meta.classInfo(i).value()));
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-        result << QStringLiteral("%1 %2").arg(QLatin1String(meta.property(i).typeName()), QLatin1String(meta.property(i).name()));
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        QStringList parameters;
-        for (int p = 0; p < method.parameterCount(); ++p)
-            parameters << QString::fromLatin1(method.parameterTypes().at(p) + ' ' + method.parameterNames().at(p));
-        result << QStringLiteral("%1 %2 %3(%4)")
-                      .arg(QLatin1String(method.methodType() == QMetaMethod::Signal ? "signal" : "slot"),
-                           QLatin1String(method.typeName()), QLatin1String(method.name()),
-                           parameters.join(QLatin1Char(',')));
-    }
-    return result;
 }
 
 } // namespace
@@ -368,11 +173,11 @@ private Q_SLOTS:
         Published<DownloadChannel> published(nextName());
         published.channel->code = code;
 
-        ReplyMonitor monitor;
+        ReplyMonitor monitor(controlEntry);
         QVERIFY(monitor.isReady());
-        QCOMPARE(resultOf(published.call(member, arguments)), result);
-        QVERIFY(published.controlCall());
-        QCOMPARE(monitor.untilControl(), (QStringList{seen, ReplyMonitor::controlEntry}));
+        QCOMPARE(resultOf(published.call(downloadInterface, member, arguments)), result);
+        QVERIFY(controlCall(published));
+        QCOMPARE(monitor.untilControl(), (QStringList{seen, controlEntry}));
         QCOMPARE(published.channel->calls, QStringList{received});
     }
 
@@ -382,14 +187,14 @@ private Q_SLOTS:
         // caller gets the same empty reply.
         Published<DownloadChannel> published(nextName());
 
-        ReplyMonitor monitor;
+        ReplyMonitor monitor(controlEntry);
         QVERIFY(monitor.isReady());
-        const QDBusMessage reply = published.call(QStringLiteral("CancelAll"));
+        const QDBusMessage reply = published.call(downloadInterface, QStringLiteral("CancelAll"));
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
         QCOMPARE(reply.signature(), QString());
         QVERIFY(reply.arguments().isEmpty());
-        QVERIFY(published.controlCall());
-        QCOMPARE(monitor.untilControl(), (QStringList{QStringLiteral("return"), ReplyMonitor::controlEntry}));
+        QVERIFY(controlCall(published));
+        QCOMPARE(monitor.untilControl(), (QStringList{QStringLiteral("return"), controlEntry}));
         QCOMPARE(published.channel->calls, QStringList{QStringLiteral("CancelAll")});
     }
 

@@ -1,16 +1,17 @@
 #include "bus-test.h"
+#include "declarations.h"
+#include "plain-channel.h"
+#include "published.h"
+#include "reply-monitor.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
-#include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QEventLoop>
-#include <QMetaMethod>
-#include <QProcess>
 #include <QTimer>
 
 #include <TelepathyQt/Types>
@@ -29,47 +30,6 @@ const QString delayText =
     QStringLiteral("bool Server::ChannelInterfaceMessageAdaptor::delayRequest(QDBusMessage&, QDBusMessage&, int)");
 const QString sendMessage = QStringLiteral("SendMessage");
 const QString getContent = QStringLiteral("GetPendingMessageContent");
-
-// Stands in for the connection a channel lives under: all a channel takes
-// from its parent is the bus name and the object path.
-class Parent : public Server::AbstractService
-{
-    Q_OBJECT
-
-public:
-    explicit Parent(const QString& name)
-        : AbstractService(name, nullptr)
-    {
-    }
-    QString getBusName() const override { return QStringLiteral("org.freedesktop.Telepathy.Connection.msg.proto.") + getName(); }
-    QString getObjectPath() const override
-    {
-        return QStringLiteral("/org/freedesktop/Telepathy/Connection/msg/proto/") + getName();
-    }
-};
-
-// A channel of no particular type; the interfaces are added by subclasses.
-class PlainChannel : public Server::AbstractChannel
-{
-    Q_OBJECT
-
-public:
-    explicit PlainChannel(QObject* parent)
-        : AbstractChannel(QStringLiteral("channel"), parent)
-    {
-    }
-    QString channelType() override { return QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text"); }
-    uint initiatorHandle() override { return 0; }
-    QString initiatorID() override { return QString(); }
-    bool requested() override { return false; }
-    uint targetHandle() override { return 0; }
-    uint targetHandleType() override { return 0; }
-    QString targetID() override { return QString(); }
-    int Close() override { return 0; }
-    QString GetChannelType() override { return channelType(); }
-    void GetHandle(uint& Target_Handle_Type, uint& Target_Handle) override { Target_Handle_Type = Target_Handle = 0; }
-    void close() { emit Closed(); }
-};
 
 // Implements the Messages operations with switches for the tests and keeps
 // what each call brought; declares no Messages signals.
@@ -204,26 +164,6 @@ Q_SIGNALS:
     void PendingMessagesRemoved(const QList<uint>& Message_IDs);
 };
 
-// A channel published under its own parent, so every test has a fresh name.
-template <typename Channel>
-struct Published
-{
-    explicit Published(const QString& name)
-        : parent(name)
-        , channel(new Channel(&parent))
-    {
-        channel->startService();
-    }
-    QString busName() const { return channel->getBusName(); }
-    QString path() const { return channel->getObjectPath(); }
-    QDBusMessage methodCall(const QString& member) const
-    {
-        return QDBusMessage::createMethodCall(busName(), path(), messagesInterface, member);
-    }
-    Parent parent;
-    Channel* channel;
-};
-
 MessagePart part(const QString& key, const QVariant& value)
 {
     MessagePart p;
@@ -239,7 +179,7 @@ const Tp::UIntList wantedParts{1, 3};
 template <typename Channel>
 QDBusMessage callOf(const Published<Channel>& published, const QString& member)
 {
-    QDBusMessage message = published.methodCall(member);
+    QDBusMessage message = published.methodCall(messagesInterface, member);
     if (member == sendMessage)
         message << QVariant::fromValue(outgoing) << uint(5);
     else
@@ -266,77 +206,8 @@ QString resultOf(const QDBusMessage& reply, const QString& member)
 const QString tokenResult = QStringLiteral("s token-1");
 const QString contentResult = QStringLiteral("a{uv} 1=hello,3=7");
 
-// Every reply and error the bus carries to client(), seen by a bus monitor:
-// the D-Bus module hands a caller only the first reply to a call, so a
-// second one would show only here. Entries are "return" followed by the
-// first line of the printed arguments, if any, or "error <name>".
-class ReplyMonitor
-{
-public:
-    ReplyMonitor()
-    {
-        const QString to = BusTest::clientName();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("dbus-monitor"),
-                        {QStringLiteral("--session"), QStringLiteral("--monitor"),
-                         QStringLiteral("type='method_return',destination='%1'").arg(to),
-                         QStringLiteral("type='error',destination='%1'").arg(to)});
-        // A monitor loses its unique name once its rules are in place.
-        m_ready = BusTest::waitFor([this] { return read().contains("member=NameLost"); });
-    }
-    ~ReplyMonitor()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool isReady() const { return m_ready; }
-    QStringList replies()
-    {
-        QStringList result;
-        bool firstArgument = false;
-        for (const QByteArray& line : read().split('\n')) {
-            if (line.startsWith("method return ")) {
-                result << QStringLiteral("return");
-                firstArgument = true;
-            } else if (line.startsWith("error ")) {
-                result << QStringLiteral("error ") + QString::fromUtf8(field(line, "error_name="));
-                firstArgument = false;
-            } else if (firstArgument && line.startsWith("   ")) {
-                result.last() += QLatin1Char(' ') + QString::fromUtf8(line.trimmed());
-                firstArgument = false;
-            } else {
-                firstArgument = false;
-            }
-        }
-        return result;
-    }
-    // The replies up to the answer of controlCall(), which the tests make
-    // after the calls under test: once it is here, everything before it is.
-    QStringList untilControl()
-    {
-        BusTest::waitFor([this] { return replies().contains(controlEntry); });
-        return replies();
-    }
-    static const QString controlEntry;
-
-private:
-    static QByteArray field(const QByteArray& line, const QByteArray& name)
-    {
-        const int start = line.indexOf(name) + name.size();
-        const int end = line.indexOf(' ', start);
-        return line.mid(start, end < 0 ? -1 : end - start);
-    }
-    QByteArray read()
-    {
-        m_output += m_process.readAll();
-        return m_output;
-    }
-    QProcess m_process;
-    QByteArray m_output;
-    bool m_ready = false;
-};
-
-const QString ReplyMonitor::controlEntry = QStringLiteral("return string \"control\"");
+// The reply to controlCall() as the monitor sees it.
+const QString controlEntry = QStringLiteral("return string \"control\"");
 
 QString errorEntry(const QString& name)
 {
@@ -365,7 +236,7 @@ int childMain(const QString& mode)
 {
     Tp::registerTypes();
     Server::registerTypes();
-    Parent parent(QStringLiteral("child"));
+    ParentService parent(QStringLiteral("child"));
     PlainChannel* channel = new PlainChannel(&parent);
     new Server::ChannelInterfaceMessageAdaptor(channel);
     channel->startService();
@@ -379,28 +250,6 @@ int childMain(const QString& mode)
         : BusTest::getProperty(channel->getBusName(), channel->getObjectPath(), messagesInterface, mode);
     std::printf("answered: %s\n", qPrintable(reply.errorName()));
     return 0;
-}
-
-// The D-Bus interface, properties and methods that @p meta declares itself,
-// with types and argument names, in declaration order.
-QStringList declarationsOf(const QMetaObject& meta)
-{
-    QStringList result;
-    for (int i = meta.classInfoOffset(); i < meta.classInfoCount(); ++i)
-        result << QStringLiteral("%1: %2").arg(QLatin1String(meta.classInfo(i).name()), QLatin1String(meta.classInfo(i).value()));
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-        result << QStringLiteral("%1 %2").arg(QLatin1String(meta.property(i).typeName()), QLatin1String(meta.property(i).name()));
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        QStringList parameters;
-        for (int p = 0; p < method.parameterCount(); ++p)
-            parameters << QString::fromLatin1(method.parameterTypes().at(p) + ' ' + method.parameterNames().at(p));
-        result << QStringLiteral("%1 %2 %3(%4)")
-                      .arg(QLatin1String(method.methodType() == QMetaMethod::Signal ? "signal" : "slot"),
-                           QLatin1String(method.typeName()), QLatin1String(method.name()),
-                           parameters.join(QLatin1Char(',')));
-    }
-    return result;
 }
 
 } // namespace
@@ -469,11 +318,11 @@ private Q_SLOTS:
         MessageChannel& channel = *published.channel;
         channel.code = code;
 
-        ReplyMonitor monitor;
+        ReplyMonitor monitor(controlEntry);
         QVERIFY(monitor.isReady());
         QCOMPARE(resultOf(call(callOf(published, member)), member), result);
         QVERIFY(controlCall(published));
-        QCOMPARE(monitor.untilControl(), (QStringList{seen, ReplyMonitor::controlEntry}));
+        QCOMPARE(monitor.untilControl(), (QStringList{seen, controlEntry}));
 
         QVERIFY(channel.outArrivedEmpty);
         if (member == sendMessage) {
@@ -522,7 +371,7 @@ private Q_SLOTS:
         channel.delay = true;
         channel.delayCode = delayCode;
 
-        ReplyMonitor monitor;
+        ReplyMonitor monitor(controlEntry);
         QVERIFY(monitor.isReady());
         QDBusPendingCall pending = client().asyncCall(callOf(published, member));
         QVERIFY(waitFor([&] { return channel.calls == 1; }));
@@ -549,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(resultOf(pending.reply(), member), result);
 
         QVERIFY(controlCall(published));
-        QCOMPARE(monitor.untilControl(), (QStringList{seen, ReplyMonitor::controlEntry}));
+        QCOMPARE(monitor.untilControl(), (QStringList{seen, controlEntry}));
     }
 
     // A delayed call whose operation still fails is answered by the
@@ -572,7 +421,7 @@ private Q_SLOTS:
         channel.code = 433;
         channel.delayCode = 432;
 
-        ReplyMonitor monitor;
+        ReplyMonitor monitor(controlEntry);
         QVERIFY(monitor.isReady());
         const QDBusMessage reply = call(callOf(published, member));
         QCOMPARE(channel.replies.size(), 1);
@@ -582,7 +431,7 @@ private Q_SLOTS:
         QVERIFY(controlCall(published));
         QCOMPARE(monitor.untilControl(),
                  (QStringList{errorEntry(QStringLiteral("org.freedesktop.Telepathy.Error.ResourceUnavailable")),
-                              ReplyMonitor::controlEntry}));
+                              controlEntry}));
     }
 
     void noDelayOutsideTheCalls_data()
@@ -701,7 +550,7 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus(leavingConnection);
         QVERIFY(waitFor([&] { return !hasOwner(leavingName); }));
 
-        ReplyMonitor monitor;
+        ReplyMonitor monitor(controlEntry);
         QVERIFY(monitor.isReady());
         QList<QVariant> late{QStringLiteral("late-token")};
         channel.adaptor->sendReply(channel.replies[0], late);
@@ -711,7 +560,7 @@ private Q_SLOTS:
         QCOMPARE(resultOf(kept.reply(), getContent), contentResult);
 
         QVERIFY(controlCall(published));
-        QCOMPARE(monitor.untilControl(), (QStringList{QStringLiteral("return array ["), ReplyMonitor::controlEntry}));
+        QCOMPARE(monitor.untilControl(), (QStringList{QStringLiteral("return array ["), controlEntry}));
     }
 
     void properties()

@@ -1,15 +1,14 @@
 #include "bus-test.h"
+#include "declarations.h"
+#include "download-channel.h"
+#include "published.h"
 
-#include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
 #include <telepathy-vesko/client/channel-interface-download-proxy.h>
-#include <telepathy-vesko/server/abstract-channel-interface-download.h>
-#include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
-#include <QMetaMethod>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -64,65 +63,6 @@ private:
     QList<QDBusMessage> m_calls;
 };
 
-// Stands in for the connection a channel lives under.
-class Parent : public Server::AbstractService
-{
-    Q_OBJECT
-
-public:
-    explicit Parent(const QString& name)
-        : AbstractService(name, nullptr)
-    {
-    }
-    QString getBusName() const override { return QStringLiteral("org.freedesktop.Telepathy.Connection.px.proto.") + getName(); }
-    QString getObjectPath() const override
-    {
-        return QStringLiteral("/org/freedesktop/Telepathy/Connection/px/proto/") + getName();
-    }
-};
-
-// A channel of the library with the Download interface, answering every
-// call with one code.
-class DownloadChannel : public Server::AbstractChannel, public Server::AbstractChannelInterfaceDownload
-{
-    Q_OBJECT
-
-public:
-    explicit DownloadChannel(QObject* parent)
-        : AbstractChannel(QStringLiteral("channel"), parent)
-    {
-        new Server::ChannelInterfaceDownloadAdaptor(this);
-        addInterface(downloadInterface);
-    }
-    int code = 0;
-
-    QString channelType() override { return QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text"); }
-    uint initiatorHandle() override { return 0; }
-    QString initiatorID() override { return QString(); }
-    bool requested() override { return false; }
-    uint targetHandle() override { return 0; }
-    uint targetHandleType() override { return 0; }
-    QString targetID() override { return QString(); }
-    int Close() override { return 0; }
-    QString GetChannelType() override { return channelType(); }
-    void GetHandle(uint& Target_Handle_Type, uint& Target_Handle) override { Target_Handle_Type = Target_Handle = 0; }
-
-    int Download(const QString&, const QString&) override { return code; }
-    int Cancel(const QString&) override { return code; }
-    void CancelAll() override {}
-    int SendReadReport(const QString&, const QString&, bool) override { return code; }
-
-    void announce(const QString& id, uint status)
-    {
-        emit Started(id);
-        emit Completed(id, status);
-    }
-
-Q_SIGNALS:
-    void Started(const QString& Message_Id);
-    void Completed(const QString& Message_Id, uint Status_Code);
-};
-
 // One of the proxy's calls, by the name the rows use.
 QDBusPendingReply<uint> invoke(ChannelInterfaceDownloadProxy& proxy, const QString& call)
 {
@@ -140,28 +80,6 @@ QString outcomeOf(const QDBusPendingReply<uint>& reply)
     if (reply.isError())
         return QStringLiteral("error ") + reply.error().name() + QStringLiteral(": ") + reply.error().message();
     return QString::number(reply.value());
-}
-
-// The D-Bus interface, properties and methods that @p meta declares itself,
-// with types and argument names, in declaration order.
-QStringList declarationsOf(const QMetaObject& meta)
-{
-    QStringList result;
-    for (int i = meta.classInfoOffset(); i < meta.classInfoCount(); ++i)
-        result << QStringLiteral("%1: %2").arg(QLatin1String(meta.classInfo(i).name()), QLatin1String(meta.classInfo(i).value()));
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-        result << QStringLiteral("%1 %2").arg(QLatin1String(meta.property(i).typeName()), QLatin1String(meta.property(i).name()));
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        QStringList parameters;
-        for (int p = 0; p < method.parameterCount(); ++p)
-            parameters << QString::fromLatin1(method.parameterTypes().at(p) + ' ' + method.parameterNames().at(p));
-        result << QStringLiteral("%1 %2 %3(%4)")
-                      .arg(QLatin1String(method.methodType() == QMetaMethod::Signal ? "signal" : "slot"),
-                           QLatin1String(method.typeName()), QLatin1String(method.name()),
-                           parameters.join(QLatin1Char(',')));
-    }
-    return result;
 }
 
 } // namespace
@@ -311,10 +229,9 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(int, code);
         QFETCH(QString, outcome);
-        Parent parent(QStringLiteral("p%1").arg(++m_serial));
-        DownloadChannel* channel = new DownloadChannel(&parent);
+        Published<DownloadChannel> published(QStringLiteral("p%1").arg(++m_serial));
+        DownloadChannel* channel = published.channel;
         channel->code = code;
-        channel->startService();
         ChannelInterfaceDownloadProxy proxy(channel->getBusName(), channel->getObjectPath(), client());
 
         const QDBusPendingReply<uint> reply = invoke(proxy, call);
@@ -327,9 +244,8 @@ private Q_SLOTS:
 
     void remoteSignals()
     {
-        Parent parent(QStringLiteral("p%1").arg(++m_serial));
-        DownloadChannel* channel = new DownloadChannel(&parent);
-        channel->startService();
+        Published<DownloadChannel> published(QStringLiteral("p%1").arg(++m_serial));
+        DownloadChannel* channel = published.channel;
 
         // The proxy asks the bus for a signal only once something is
         // connected to it: watch its subscriptions, and its calls, which

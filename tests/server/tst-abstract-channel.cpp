@@ -1,4 +1,5 @@
 #include "bus-test.h"
+#include "declarations.h"
 #include "fake-connection.h"
 #include "log-collector.h"
 #include "raw-caller.h"
@@ -180,31 +181,6 @@ void emitSignal(QObject* object, const QByteArray& name, QVariantList values)
     QFAIL(qPrintable(QStringLiteral("no signal %1").arg(QString::fromLatin1(name))));
 }
 
-// The D-Bus interface, properties and methods that @p meta declares itself,
-// with types and argument names, in declaration order.
-QStringList declarationsOf(const QMetaObject& meta)
-{
-    QStringList result;
-    const int info = meta.indexOfClassInfo("D-Bus Interface");
-    if (info >= 0)
-        result << QString::fromLatin1(meta.classInfo(info).value());
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-        result << QStringLiteral("%1 %2").arg(QLatin1String(meta.property(i).typeName()), QLatin1String(meta.property(i).name()));
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        QStringList parameters;
-        for (int p = 0; p < method.parameterCount(); ++p) {
-            parameters << QString::fromLatin1(method.parameterTypes().at(p) + ' ' + method.parameterNames().at(p))
-                              .trimmed();
-        }
-        result << QStringLiteral("%1 %2 %3(%4)")
-                      .arg(QLatin1String(method.methodType() == QMetaMethod::Signal ? "signal" : "slot"),
-                           QLatin1String(method.typeName()), QLatin1String(method.name()),
-                           parameters.join(QLatin1Char(',')));
-    }
-    return result;
-}
-
 QStringList busNames()
 {
     return BusTest::call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -317,7 +293,7 @@ private Q_SLOTS:
                            QStringLiteral("slot void GetHandle(uint& Target_Handle_Type,uint& Target_Handle)")};
         QTest::newRow("ChannelAdaptor")
             << declarationsOf(Server::ChannelAdaptor::staticMetaObject)
-            << QStringList{channelInterface,
+            << QStringList{QStringLiteral("D-Bus Interface: ") + channelInterface,
                            QStringLiteral("QString ChannelType"),
                            QStringLiteral("uint InitiatorHandle"),
                            QStringLiteral("QString InitiatorID"),
@@ -333,7 +309,7 @@ private Q_SLOTS:
                            QStringLiteral("slot QStringList GetInterfaces()")};
         QTest::newRow("ChannelTypeTextAdaptor")
             << declarationsOf(Server::ChannelTypeTextAdaptor::staticMetaObject)
-            << QStringList{textInterface,
+            << QStringList{QStringLiteral("D-Bus Interface: ") + textInterface,
                            QStringLiteral("signal void LostMessage()"),
                            QStringLiteral("signal void Received(uint ID,uint Timestamp,uint Sender,uint Type,uint "
                                           "Flags,QString Text)"),
@@ -346,8 +322,9 @@ private Q_SLOTS:
                            QStringLiteral("slot void Send(uint Type,QString Text,QDBusMessage message)")};
         QTest::newRow("ChannelInterfaceProgressAdaptor")
             << declarationsOf(Server::ChannelInterfaceProgressAdaptor::staticMetaObject)
-            << QStringList{progressInterface, QStringLiteral("signal void ActualProgressState(uint progressStage,uint "
-                                                             "progressValue,QString progressToken)")};
+            << QStringList{QStringLiteral("D-Bus Interface: ") + progressInterface,
+                           QStringLiteral("signal void ActualProgressState(uint progressStage,uint "
+                                          "progressValue,QString progressToken)")};
     }
 
     void declarations()

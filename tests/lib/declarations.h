@@ -1,0 +1,12 @@
+#ifndef VESKO_TESTS_DECLARATIONS_H
+#define VESKO_TESTS_DECLARATIONS_H
+
+#include <QMetaObject>
+#include <QStringList>
+
+// The class infos ("D-Bus Interface: <name>"), properties and methods that
+// @p meta declares itself, with types and argument names, in declaration
+// order: what the bus and integrators see of a class.
+QStringList declarationsOf(const QMetaObject& meta);
+
+#endif

@@ -1,0 +1,16 @@
+#include "parent-service.h"
+
+ParentService::ParentService(const QString& name)
+    : AbstractService(name, nullptr)
+{
+}
+
+QString ParentService::getBusName() const
+{
+    return QStringLiteral("org.freedesktop.Telepathy.Connection.test.proto.") + getName();
+}
+
+QString ParentService::getObjectPath() const
+{
+    return QStringLiteral("/org/freedesktop/Telepathy/Connection/test/proto/") + getName();
+}

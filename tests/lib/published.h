@@ -1,0 +1,35 @@
+#ifndef VESKO_TESTS_PUBLISHED_H
+#define VESKO_TESTS_PUBLISHED_H
+
+#include "bus-test.h"
+#include "parent-service.h"
+
+// A channel published under a parent of its own, so that every test can
+// have a fresh bus name.
+template <typename Channel>
+struct Published
+{
+    explicit Published(const QString& name)
+        : parent(name)
+        , channel(new Channel(&parent))
+    {
+        channel->startService();
+    }
+    QString busName() const { return channel->getBusName(); }
+    QString path() const { return channel->getObjectPath(); }
+    QDBusMessage methodCall(const QString& interface, const QString& member) const
+    {
+        return QDBusMessage::createMethodCall(busName(), path(), interface, member);
+    }
+    // Made from BusTest::client(), waiting for the reply.
+    QDBusMessage call(const QString& interface, const QString& member,
+                      const QVariantList& arguments = QVariantList()) const
+    {
+        return BusTest::call(busName(), path(), interface, member, arguments);
+    }
+
+    ParentService parent;
+    Channel* channel;
+};
+
+#endif

@@ -1,0 +1,66 @@
+#include "reply-monitor.h"
+
+#include "bus-test.h"
+
+namespace {
+
+QByteArray field(const QByteArray& line, const QByteArray& name)
+{
+    const int start = line.indexOf(name) + name.size();
+    const int end = line.indexOf(' ', start);
+    return line.mid(start, end < 0 ? -1 : end - start);
+}
+
+} // namespace
+
+ReplyMonitor::ReplyMonitor(const QString& controlEntry)
+    : m_controlEntry(controlEntry)
+{
+    const QString to = BusTest::clientName();
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral("dbus-monitor"),
+                    {QStringLiteral("--session"), QStringLiteral("--monitor"),
+                     QStringLiteral("type='method_return',destination='%1'").arg(to),
+                     QStringLiteral("type='error',destination='%1'").arg(to)});
+    // A monitor loses its unique name once its rules are in place.
+    m_ready = BusTest::waitFor([this] { return read().contains("member=NameLost"); });
+}
+
+ReplyMonitor::~ReplyMonitor()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+QStringList ReplyMonitor::replies()
+{
+    QStringList result;
+    bool firstArgument = false;
+    for (const QByteArray& line : read().split('\n')) {
+        if (line.startsWith("method return ")) {
+            result << QStringLiteral("return");
+            firstArgument = true;
+        } else if (line.startsWith("error ")) {
+            result << QStringLiteral("error ") + QString::fromUtf8(field(line, "error_name="));
+            firstArgument = false;
+        } else if (firstArgument && line.startsWith("   ")) {
+            result.last() += QLatin1Char(' ') + QString::fromUtf8(line.simplified());
+            firstArgument = false;
+        } else {
+            firstArgument = false;
+        }
+    }
+    return result;
+}
+
+QStringList ReplyMonitor::untilControl()
+{
+    BusTest::waitFor([this] { return replies().contains(m_controlEntry); });
+    return replies();
+}
+
+QByteArray ReplyMonitor::read()
+{
+    m_output += m_process.readAll();
+    return m_output;
+}
