@@ -1295,7 +1295,10 @@ def run_load(session, args):
     session.settle('load set-up')
     rss = []
     sanitized = session.sanitized()
-    for round_number in (1, 2, 3):
+    # Rounds 2 and 3 are there to compare memory, which a sanitizer build
+    # cannot show: there one round checks the answers and the signals.
+    rounds = (1,) if sanitized else (1, 2, 3)
+    for round_number in rounds:
         started = time.time()
         processes = []
         for n in range(workers):
@@ -1361,14 +1364,15 @@ def run_load(session, args):
         rss.append(session.rss_kib())
         info('load round %d: %d calls (%d errors) in %.1fs, service RSS %d KiB'
              % (round_number, total['sent'], total['errors'], time.time() - started, rss[-1]))
+    if sanitized:
+        info('the service is built with AddressSanitizer, whose quarantine holds freed memory: '
+             'RSS is not judged, LeakSanitizer judges leaks at exit')
+        return
     growth = rss[2] - rss[1]
     # Noise: allocator and bus buffers settle within a couple of MiB.
     tolerance = max(2048, rss[1] // 50)
     info('RSS from round 2 to round 3: %+d KiB (tolerance %d KiB)' % (growth, tolerance))
-    if sanitized:
-        info('the service is built with AddressSanitizer, whose quarantine holds freed memory: '
-             'RSS is not judged, LeakSanitizer judges leaks at exit')
-    elif growth > tolerance:
+    if growth > tolerance:
         fail('the service grew by %d KiB from the second to the third load round' % growth)
 
 
