@@ -306,7 +306,7 @@ int EchoTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntLis
         return InvalidArgument;
     const MessagePartList parts = partsOf(*message);
     for (uint index : Parts) {
-        // Part 0 is the header, which has no content.
+        // The first part (index 0) is the header, which has no content.
         if (index == 0 || index >= uint(parts.size()))
             return InvalidArgument;
     }

@@ -44,12 +44,12 @@ public:
 
     static Tp::ParamSpec accountSpec()
     {
-        Tp::ParamSpec spec;
-        spec.name = QStringLiteral("account");
-        spec.flags = 1;
-        spec.signature = QStringLiteral("s");
-        spec.defaultValue = QDBusVariant(QStringLiteral("me"));
-        return spec;
+        Tp::ParamSpec parameter;
+        parameter.name = QStringLiteral("account");
+        parameter.flags = 1;
+        parameter.signature = QStringLiteral("s");
+        parameter.defaultValue = QDBusVariant(QStringLiteral("me"));
+        return parameter;
     }
 
     int GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList) override
