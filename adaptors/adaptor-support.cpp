@@ -21,15 +21,11 @@ bool refuseArguments(QObject* adaptor, const QDBusMessage& message)
 {
     if (message.signature().isEmpty())
         return false;
-    message.setDelayedReply(true);
-    AbstractService* service = qobject_cast<AbstractService*>(adaptor->parent());
-    if (!service || !message.isReplyRequired())
-        return true;
-    QDBusMessage reply = message.createErrorReply(
-        QDBusError::UnknownMethod,
-        QStringLiteral("No such method '%1' in interface '%2' at object path '%3' (signature '%4')")
-            .arg(message.member(), message.interface(), message.path(), message.signature()));
-    service->sendReply(reply);
+    // Code 16 is the D-Bus module's UnknownMethod, the answer it gives itself
+    // to a call whose signature no slot takes.
+    checkForError(adaptor, 16, message,
+                  QStringLiteral("No such method '%1' in interface '%2' at object path '%3' (signature '%4')")
+                      .arg(message.member(), message.interface(), message.path(), message.signature()));
     return true;
 }
 

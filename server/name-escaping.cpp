@@ -50,15 +50,11 @@ QString unescapeName(const QString& name)
     if (name == QLatin1String("_"))
         return QString();
     const QByteArray latin = name.toLatin1();
-    if (QString::fromLatin1(latin) != name)
-        return name;
     QByteArray utf8;
     utf8.reserve(latin.size());
     for (int i = 0; i < latin.size(); ++i) {
         const char c = latin.at(i);
         if (c != '_') {
-            if (!isAsciiAlnum(c))
-                return name;
             utf8.append(c);
             continue;
         }
@@ -71,7 +67,8 @@ QString unescapeName(const QString& name)
         utf8.append(char(high << 4 | low));
         i += 2;
     }
-    // Only a canonical escape decodes: anything else was not made by escapeName().
+    // Only a canonical escape decodes: anything else (other characters, upper
+    // case hex, escaped letters) was not made by escapeName().
     const QString text = QString::fromUtf8(utf8);
     return escapeName(text) == name ? text : name;
 }
