@@ -35,7 +35,7 @@
 
 namespace {
 
-const QString managerName = QStringLiteral("vesko_echo");
+const QString managerName = QStringLiteral("veskoecho");
 const QString protocolName = QStringLiteral("echo");
 
 } // namespace
@@ -254,7 +254,7 @@ QString DemoClient::download(bool& ok)
     // The connection manager keeps attachments in its cache folder, one file
     // per message id.
     m_downloadedFile = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QLatin1String("/vesko-echo/downloads/") + Server::escapeName(m_echoToken);
+        + QLatin1String("/veskoecho/downloads/") + Server::escapeName(m_echoToken);
     QFile file(m_downloadedFile);
     const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 

@@ -1,4 +1,4 @@
-// vesko-demo-client: drives the example connection manager vesko_echo
+// vesko-demo-client: drives the example connection manager veskoecho
 // through one session and prints what each step did. Exits with 1 when a
 // step failed.
 
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Drives the vesko_echo connection manager through one session."));
+    parser.setApplicationDescription(QStringLiteral("Drives the veskoecho connection manager through one session."));
     parser.addHelpOption();
     DemoClient::Options options;
     const QCommandLineOption account(QStringLiteral("account"), QStringLiteral("The account to connect."),

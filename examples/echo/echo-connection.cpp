@@ -43,7 +43,7 @@ Tp::SimplePresence presence(const QString& status, const QString& message = QStr
 } // namespace
 
 EchoConnection::EchoConnection(const QString& account, QObject* parent)
-    : AbstractConnection(QStringLiteral("vesko_echo"), QStringLiteral("echo"),
+    : AbstractConnection(QStringLiteral("veskoecho"), QStringLiteral("echo"),
                          Server::escapeName(EchoContacts::normalize(account)), parent)
     , m_status(Tp::ConnectionStatusDisconnected)
     , m_requestedPresence(presence(QStringLiteral("available")))

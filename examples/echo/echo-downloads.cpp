@@ -55,7 +55,7 @@ EchoDownloads::~EchoDownloads()
 QString EchoDownloads::folder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QLatin1String("/vesko-echo/downloads");
+        + QLatin1String("/veskoecho/downloads");
 }
 
 QString EchoDownloads::fileFor(const QString& messageId)

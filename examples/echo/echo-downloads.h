@@ -21,7 +21,7 @@ public:
     explicit EchoDownloads(QObject* parent);
     ~EchoDownloads() override;
 
-    // $XDG_CACHE_HOME/vesko-echo/downloads
+    // $XDG_CACHE_HOME/veskoecho/downloads
     static QString folder();
     // Where the attachment of @p messageId goes. The id is escaped, so no
     // id ("../x", "/etc/passwd") names a file outside the folder.

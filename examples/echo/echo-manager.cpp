@@ -18,7 +18,7 @@ const QString accountParameter = QStringLiteral("account");
 } // namespace
 
 EchoManager::EchoManager(QObject* parent)
-    : AbstractConnectionManager(QStringLiteral("vesko_echo"), protocolName, parent)
+    : AbstractConnectionManager(QStringLiteral("veskoecho"), protocolName, parent)
 {
 }
 

@@ -7,7 +7,7 @@
 
 class EchoConnection;
 
-// The connection manager "vesko_echo" with its one protocol, "echo", whose
+// The connection manager "veskoecho" with its one protocol, "echo", whose
 // one parameter is the account. It makes a connection per account and
 // forgets it once it has disconnected.
 class EchoManager : public Server::AbstractConnectionManager

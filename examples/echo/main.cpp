@@ -1,4 +1,4 @@
-// vesko-echo: a Telepathy connection manager for the "echo" protocol, on
+// veskoecho: a Telepathy connection manager for the "echo" protocol, on
 // which every contact sends each message straight back. It shows how a
 // connection manager is written with libtelepathy-vesko.
 
@@ -17,7 +17,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("vesko-echo"));
+    app.setApplicationName(QStringLiteral("veskoecho"));
 
     // The D-Bus encodings of the Telepathy-Qt types, then the library's own.
     Tp::registerTypes();
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     // Started by hand or activated by the bus, only one copy may run.
     QDBusConnection bus(manager.getBusName());
     if (!bus.isConnected() || bus.interface()->serviceOwner(manager.getBusName()).value() != bus.baseService()) {
-        std::fprintf(stderr, "vesko-echo: cannot own %s on the session bus\n", qPrintable(manager.getBusName()));
+        std::fprintf(stderr, "veskoecho: cannot own %s on the session bus\n", qPrintable(manager.getBusName()));
         return 1;
     }
     // A connection manager lives as long as its session bus: when the bus

@@ -9,7 +9,7 @@ EchoTestEnvironment* current = nullptr;
 } // namespace
 
 EchoTestEnvironment::EchoTestEnvironment()
-    : m_root(QDir::tempPath() + QLatin1String("/vesko-echo-test-XXXXXX"))
+    : m_root(QDir::tempPath() + QLatin1String("/veskoecho-test-XXXXXX"))
 {
     current = this;
     const QString root = m_root.path();
@@ -36,5 +36,5 @@ EchoTestEnvironment* EchoTestEnvironment::instance()
 
 QString EchoTestEnvironment::downloadFolder() const
 {
-    return m_root.path() + QLatin1String("/cache/vesko-echo/downloads");
+    return m_root.path() + QLatin1String("/cache/veskoecho/downloads");
 }

@@ -6,7 +6,7 @@
 
 // The surroundings of a test that runs the example connection manager: a
 // temporary home with its own XDG folders, and XDG_DATA_DIRS leading to the
-// build tree's vesko_echo.manager and D-Bus activation file, so that the
+// build tree's veskoecho.manager and D-Bus activation file, so that the
 // private bus starts the example on the first call and an account manager
 // finds it. Made before the private bus starts (see ECHO_TEST_MAIN).
 class EchoTestEnvironment

@@ -1,4 +1,4 @@
-// The example connection manager vesko_echo seen from the bus: started by
+// The example connection manager veskoecho seen from the bus: started by
 // D-Bus activation from its build-tree .service file, called over the bus
 // like any Telepathy client would call it.
 
@@ -25,8 +25,8 @@
 
 namespace {
 
-const QString managerBus = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.vesko_echo");
-const QString managerPath = QStringLiteral("/org/freedesktop/Telepathy/ConnectionManager/vesko_echo");
+const QString managerBus = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.veskoecho");
+const QString managerPath = QStringLiteral("/org/freedesktop/Telepathy/ConnectionManager/veskoecho");
 const QString ifaceManager = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager");
 const QString ifaceConnection = QStringLiteral("org.freedesktop.Telepathy.Connection");
 const QString ifaceRequests = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Requests");
@@ -228,8 +228,8 @@ private Q_SLOTS:
         BusSignalSpy created(managerPath, ifaceManager, QStringLiteral("NewConnection"));
         const Connection connection = open(QStringLiteral("Alice@Example.com"), false);
         const QString name = Server::escapeName(QStringLiteral("alice@example.com"));
-        QCOMPARE(connection.bus, QStringLiteral("org.freedesktop.Telepathy.Connection.vesko_echo.echo.") + name);
-        QCOMPARE(connection.path, QStringLiteral("/org/freedesktop/Telepathy/Connection/vesko_echo/echo/") + name);
+        QCOMPARE(connection.bus, QStringLiteral("org.freedesktop.Telepathy.Connection.veskoecho.echo.") + name);
+        QCOMPARE(connection.path, QStringLiteral("/org/freedesktop/Telepathy/Connection/veskoecho/echo/") + name);
         QVERIFY(created.wait());
         QCOMPARE(created.messages.first().arguments().at(0).toString(), connection.bus);
         QCOMPARE(created.messages.first().arguments().at(2).toString(), QStringLiteral("echo"));
@@ -674,7 +674,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("ftp") << "m1" << "ftp://127.0.0.1/file" << "NotImplemented";
         QTest::newRow("remote http") << "m1" << "http://example.com/file" << "PermissionDenied";
-        QTest::newRow("missing file") << "m1" << "file:///nonexistent/vesko-echo" << "DoesNotExist";
+        QTest::newRow("missing file") << "m1" << "file:///nonexistent/veskoecho" << "DoesNotExist";
         QTest::newRow("not a url") << "m1" << "::not a url::" << "InvalidArgument";
         QTest::newRow("no message id") << "" << "data:,x" << "InvalidArgument";
     }

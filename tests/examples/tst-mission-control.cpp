@@ -1,5 +1,5 @@
 // Telepathy's account manager, Mission Control, on the private bus: it finds
-// the example through vesko_echo.manager and the D-Bus activation file,
+// the example through veskoecho.manager and the D-Bus activation file,
 // connects an echo account, sets its presence, dispatches a text chat to a
 // handler and disconnects the account again. mc-tool plays the user.
 
@@ -28,8 +28,8 @@ namespace {
 
 const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.AccountManager");
 const QString ifaceAccount = QStringLiteral("org.freedesktop.Telepathy.Account");
-const QString connectionBus = QStringLiteral("org.freedesktop.Telepathy.Connection.vesko_echo.echo.alice_40example_2ecom");
-const QString connectionPath = QStringLiteral("/org/freedesktop/Telepathy/Connection/vesko_echo/echo/alice_40example_2ecom");
+const QString connectionBus = QStringLiteral("org.freedesktop.Telepathy.Connection.veskoecho.echo.alice_40example_2ecom");
+const QString connectionPath = QStringLiteral("/org/freedesktop/Telepathy/Connection/veskoecho/echo/alice_40example_2ecom");
 const QString handlerName = QStringLiteral("VeskoEchoTest");
 
 } // namespace
@@ -38,7 +38,7 @@ class TestMissionControl : public BusTest
 {
     Q_OBJECT
 
-    QString m_account; // as mc-tool names it: vesko_5fecho/echo/...
+    QString m_account; // as mc-tool names it: veskoecho/echo/...
     Tp::ClientRegistrarPtr m_registrar;
     Tp::SharedPtr<EchoChatHandler> m_handler;
 
@@ -88,19 +88,19 @@ private Q_SLOTS:
     void accountConnects()
     {
         bool ok = false;
-        const QByteArray added = mcTool({QStringLiteral("add"), QStringLiteral("vesko_echo/echo"), QStringLiteral("Echo"),
+        const QByteArray added = mcTool({QStringLiteral("add"), QStringLiteral("veskoecho/echo"), QStringLiteral("Echo"),
                                          QStringLiteral("string:account=alice@example.com")},
                                         &ok);
         QVERIFY2(ok, added.constData());
         m_account = QString::fromUtf8(added).trimmed().section(QLatin1Char(' '), -1);
-        QVERIFY2(m_account.startsWith(QLatin1String("vesko_5fecho/echo/")), added.constData());
+        QVERIFY2(m_account.startsWith(QLatin1String("veskoecho/echo/")), added.constData());
 
         const QByteArray enabled = mcTool({QStringLiteral("enable"), m_account}, &ok);
         QVERIFY2(ok, enabled.constData());
         const QByteArray requested = mcTool({QStringLiteral("request"), m_account, QStringLiteral("available")}, &ok);
         QVERIFY2(ok, requested.constData());
 
-        // Mission Control activates vesko_echo, asks for a connection,
+        // Mission Control activates veskoecho, asks for a connection,
         // connects it and sets the presence it was asked for.
         QVERIFY2(waitFor([this]() { return connectionStatus() == Tp::ConnectionStatusConnected; }, 20000),
                  qPrintable(QStringLiteral("ConnectionStatus %1").arg(connectionStatus())));
