@@ -14,6 +14,10 @@
 #include <telepathy-vesko/server/log.h>
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/server/name-escaping.h>
+#include <telepathy-vesko/server/handle-repository.h>
+#include <telepathy-vesko/server/base-connection-manager.h>
+#include <telepathy-vesko/server/base-connection.h>
+#include <telepathy-vesko/server/base-text-channel.h>
 #include <telepathy-vesko/types/channel-details.h>
 #include <telepathy-vesko/types/requestable-channel-class.h>
 #include <telepathy-vesko/types/message-part.h>

@@ -1,0 +1,108 @@
+#include "base-connection-manager.h"
+
+#include "base-connection.h"
+
+#include <QDBusMetaType>
+#include <QHash>
+
+namespace Server {
+
+namespace {
+
+enum : int {
+    NotImplemented = 411,
+    InvalidArgument = 428,
+    NotAvailable = 429,
+};
+
+// Tp::ConnMgrParamFlagRequired.
+constexpr uint requiredFlag = 1;
+
+} // namespace
+
+class BaseConnectionManagerPrivate
+{
+public:
+    int check(const QVariantMap& parameters) const
+    {
+        for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
+            const Tp::ParamSpec* spec = find(it.key());
+            if (!spec || QLatin1String(QDBusMetaType::typeToSignature(it.value().userType())) != spec->signature)
+                return InvalidArgument;
+        }
+        for (const Tp::ParamSpec& spec : parameters_) {
+            if ((spec.flags & requiredFlag) && !parameters.contains(spec.name))
+                return InvalidArgument;
+        }
+        return 0;
+    }
+
+    const Tp::ParamSpec* find(const QString& name) const
+    {
+        for (const Tp::ParamSpec& spec : parameters_) {
+            if (spec.name == name)
+                return &spec;
+        }
+        return nullptr;
+    }
+
+    Tp::ParamSpecList parameters_;
+    QHash<QString, BaseConnection*> connections; // by connection name
+};
+
+BaseConnectionManager::BaseConnectionManager(const QString& name, const QString& protocol,
+                                             const Tp::ParamSpecList& parameters, QObject* parent)
+    : AbstractConnectionManager(name, protocol, parent)
+    , d(new BaseConnectionManagerPrivate)
+{
+    d->parameters_ = parameters;
+}
+
+BaseConnectionManager::~BaseConnectionManager() = default;
+
+QList<BaseConnection*> BaseConnectionManager::connections() const
+{
+    return d->connections.values();
+}
+
+int BaseConnectionManager::GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList)
+{
+    if (protocol != MyProtocol())
+        return NotImplemented;
+    parametersList = d->parameters_;
+    return 0;
+}
+
+QStringList BaseConnectionManager::ListProtocols()
+{
+    return {MyProtocol()};
+}
+
+int BaseConnectionManager::RequestConnection(const QString& protocol, const QVariantMap& parameters,
+                                             QString& busName, QDBusObjectPath& objectPath)
+{
+    if (protocol != MyProtocol())
+        return NotImplemented;
+    if (int error = d->check(parameters))
+        return error;
+    int error = 0;
+    BaseConnection* connection = createConnection(parameters, error);
+    if (!connection)
+        return error ? error : InvalidArgument;
+    if (d->connections.contains(connection->getName())) {
+        delete connection;
+        return NotAvailable; // this account is connected already
+    }
+    d->connections.insert(connection->getName(), connection);
+    connect(connection, &BaseConnection::finished, this, [this, connection]() {
+        d->connections.remove(connection->getName());
+        connection->deleteLater();
+    });
+    connection->startService();
+    busName = connection->getBusName();
+    objectPath = QDBusObjectPath(connection->getObjectPath());
+    emit NewConnection(busName, objectPath, protocol);
+    return 0;
+}
+
+} // namespace Server

@@ -1,0 +1,450 @@
+#include "base-connection.h"
+
+#include "abstract-channel.h"
+#include "base-text-channel.h"
+#include "channel-properties-p.h"
+
+#include <QDBusConnection>
+#include <QPointer>
+#include <QTimer>
+
+#include <TelepathyQt/Constants>
+
+namespace Server {
+
+namespace {
+
+enum : int {
+    NotImplemented = 411,
+    InvalidHandle = 422,
+    InvalidArgument = 428,
+    Disconnected = 436,
+};
+
+const QString channelTypeProperty = QStringLiteral("org.freedesktop.Telepathy.Channel.ChannelType");
+const QString targetHandleTypeProperty = QStringLiteral("org.freedesktop.Telepathy.Channel.TargetHandleType");
+const QString targetHandleProperty = QStringLiteral("org.freedesktop.Telepathy.Channel.TargetHandle");
+const QString targetIdProperty = QStringLiteral("org.freedesktop.Telepathy.Channel.TargetID");
+const QString contactIdAttribute = QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id");
+
+struct OpenChannel
+{
+    AbstractChannel* channel;
+    QDBusObjectPath path;
+    QVariantMap properties;
+    QString channelType;
+    uint targetHandleType;
+    uint targetHandle;
+};
+
+// Whether @p channelClass admits @p request: every fixed property has its
+// value, and every property of the request is fixed or allowed.
+bool admits(const RequestableChannelClass& channelClass, const QVariantMap& request)
+{
+    for (auto it = channelClass.fixedProperties.constBegin(); it != channelClass.fixedProperties.constEnd(); ++it) {
+        auto found = request.constFind(it.key());
+        if (found == request.constEnd() || *found != it.value())
+            return false;
+    }
+    for (auto it = request.constBegin(); it != request.constEnd(); ++it) {
+        if (!channelClass.fixedProperties.contains(it.key()) && !channelClass.allowedProperties.contains(it.key()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class BaseConnectionPrivate
+{
+public:
+    explicit BaseConnectionPrivate(BaseConnection* q)
+        : q(q)
+    {
+    }
+
+    int checkConnected() const
+    {
+        return status == Tp::ConnectionStatusConnected ? 0 : Disconnected;
+    }
+
+    int indexOf(const AbstractChannel* channel) const
+    {
+        for (int i = 0; i < open.size(); ++i) {
+            if (open.at(i).channel == channel)
+                return i;
+        }
+        return -1;
+    }
+
+    int request(const Tp::QualifiedPropertyValueMap& request, bool reuse, bool& yours, QDBusObjectPath& path,
+                Tp::QualifiedPropertyValueMap& properties);
+    AbstractChannel* openChannel(const BaseConnection::ChannelRequest& request, int& error);
+    void announce(const OpenChannel& channel);
+    void closed(AbstractChannel* channel);
+
+    BaseConnection* q;
+    HandleRepository handles;
+    uint selfHandle = 0;
+    uint status = Tp::ConnectionStatusDisconnected;
+    bool finished = false;
+    RequestableChannelClassList classes;
+    QList<OpenChannel> open;
+    uint nextChannel = 1;
+};
+
+int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request, bool reuse, bool& yours,
+                                   QDBusObjectPath& path, Tp::QualifiedPropertyValueMap& properties)
+{
+    if (int error = checkConnected())
+        return error;
+    QVariantMap values;
+    for (auto it = request.constBegin(); it != request.constEnd(); ++it)
+        values.insert(it.key(), it.value().variant());
+
+    // A request that no class admits (an unknown property, another channel
+    // type or handle type) can never succeed.
+    bool admitted = false;
+    for (const RequestableChannelClass& channelClass : qAsConst(classes)) {
+        if (admits(channelClass, values)) {
+            admitted = true;
+            break;
+        }
+    }
+    if (!admitted || values.value(channelTypeProperty).userType() != QMetaType::QString)
+        return NotImplemented;
+
+    BaseConnection::ChannelRequest channelRequest;
+    channelRequest.channelType = values.value(channelTypeProperty).toString();
+    channelRequest.targetHandleType = values.value(targetHandleTypeProperty).toUInt();
+    channelRequest.requested = true;
+    channelRequest.properties = values;
+    const bool byHandle = values.contains(targetHandleProperty);
+    const bool byId = values.contains(targetIdProperty);
+    if (channelRequest.targetHandleType == Tp::HandleTypeNone) {
+        if (byHandle || byId)
+            return InvalidArgument;
+    } else {
+        if (byHandle == byId)
+            return InvalidArgument; // the target is named exactly once
+        if (byHandle) {
+            channelRequest.targetHandle = values.value(targetHandleProperty).toUInt();
+            if (!handles.isValid(channelRequest.targetHandleType, channelRequest.targetHandle))
+                return InvalidHandle;
+        } else {
+            channelRequest.targetHandle = handles.ensureHandle(channelRequest.targetHandleType,
+                                                               values.value(targetIdProperty).toString());
+            if (!channelRequest.targetHandle)
+                return InvalidHandle;
+        }
+    }
+
+    AbstractChannel* channel = reuse ? q->findChannel(channelRequest.channelType, channelRequest.targetHandleType,
+                                                      channelRequest.targetHandle)
+                                     : nullptr;
+    yours = !channel;
+    if (!channel) {
+        int error = 0;
+        channel = openChannel(channelRequest, error);
+        if (!channel)
+            return error;
+        // Clients learn of a requested channel from the reply first, and
+        // only then from NewChannels.
+        QPointer<AbstractChannel> announced(channel);
+        QTimer::singleShot(0, q, [this, announced]() {
+            const int index = announced ? indexOf(announced) : -1;
+            if (index >= 0)
+                announce(open.at(index));
+        });
+    }
+    const OpenChannel& entry = open.at(indexOf(channel));
+    path = entry.path;
+    for (auto it = entry.properties.constBegin(); it != entry.properties.constEnd(); ++it)
+        properties.insert(it.key(), QDBusVariant(it.value()));
+    return 0;
+}
+
+AbstractChannel* BaseConnectionPrivate::openChannel(const BaseConnection::ChannelRequest& request, int& error)
+{
+    AbstractChannel* channel = q->createChannel(request, error);
+    if (!channel) {
+        if (!error)
+            error = NotImplemented;
+        return nullptr;
+    }
+    channel->startService();
+    auto* text = qobject_cast<BaseTextChannel*>(channel);
+    OpenChannel entry{channel,
+                      QDBusObjectPath(channel->getObjectPath()),
+                      text ? text->immutableProperties() : channelImmutableProperties(channel),
+                      request.channelType,
+                      request.targetHandleType,
+                      request.targetHandle};
+    open.append(entry);
+    QObject::connect(channel, &AbstractChannel::Closed, q, [this, channel]() { closed(channel); });
+    return channel;
+}
+
+void BaseConnectionPrivate::announce(const OpenChannel& channel)
+{
+    emit q->NewChannels(Tp::ChannelDetailsList{Tp::ChannelDetails{channel.path, channel.properties}});
+    emit q->NewChannel(channel.path, channel.channelType, channel.targetHandleType, channel.targetHandle,
+                       channel.properties.value(QStringLiteral("org.freedesktop.Telepathy.Channel.Requested")).toBool());
+}
+
+void BaseConnectionPrivate::closed(AbstractChannel* channel)
+{
+    const int index = indexOf(channel);
+    if (index < 0)
+        return;
+    const QDBusObjectPath path = open.takeAt(index).path;
+    emit q->ChannelClosed(path);
+    // The channel leaves the bus once Closed and ChannelClosed have gone out.
+    channel->stopService();
+    channel->deleteLater();
+}
+
+BaseConnection::BaseConnection(const QString& connectionManagerName, const QString& protocol, const QString& name,
+                               QObject* parent)
+    : AbstractConnection(connectionManagerName, protocol, name, parent)
+    , d(new BaseConnectionPrivate(this))
+{
+}
+
+BaseConnection::~BaseConnection() = default;
+
+HandleRepository& BaseConnection::handles()
+{
+    return d->handles;
+}
+
+const HandleRepository& BaseConnection::handles() const
+{
+    return d->handles;
+}
+
+uint BaseConnection::setSelfIdentifier(const QString& identifier)
+{
+    const uint handle = d->handles.ensureHandle(Tp::HandleTypeContact, identifier);
+    if (handle && handle != d->selfHandle) {
+        const bool changed = d->selfHandle != 0;
+        d->selfHandle = handle;
+        if (changed)
+            emit SelfHandleChanged(handle);
+    }
+    return handle;
+}
+
+uint BaseConnection::status() const
+{
+    return d->status;
+}
+
+void BaseConnection::setStatus(uint status, uint reason)
+{
+    if (d->finished || status == d->status)
+        return;
+    if (status != Tp::ConnectionStatusDisconnected) {
+        d->status = status;
+        emit StatusChanged(status, reason);
+        return;
+    }
+    d->status = status;
+    d->finished = true;
+    while (!d->open.isEmpty()) {
+        AbstractChannel* channel = d->open.constFirst().channel;
+        channel->Close();
+        if (!d->open.isEmpty() && d->open.constFirst().channel == channel)
+            d->closed(channel); // a channel that did not report its closing
+    }
+    emit StatusChanged(status, reason);
+    // A connection that has gone does not stay on the bus: clients see it
+    // go, and the same account can connect again under the same name.
+    stopService();
+    QDBusConnection(getBusName()).unregisterService(getBusName());
+    emit finished();
+}
+
+void BaseConnection::disconnectWithError(const QString& error, uint reason, const QVariantMap& details)
+{
+    if (d->finished)
+        return;
+    emit ConnectionError(error, details);
+    setStatus(Tp::ConnectionStatusDisconnected, reason);
+}
+
+void BaseConnection::addRequestableChannelClass(const QString& channelType, uint targetHandleType)
+{
+    RequestableChannelClass channelClass;
+    channelClass.fixedProperties.insert(channelTypeProperty, channelType);
+    channelClass.fixedProperties.insert(targetHandleTypeProperty, targetHandleType);
+    if (targetHandleType != Tp::HandleTypeNone)
+        channelClass.allowedProperties << targetHandleProperty << targetIdProperty;
+    d->classes.append(channelClass);
+}
+
+void BaseConnection::addRequestableChannelClass(const RequestableChannelClass& channelClass)
+{
+    d->classes.append(channelClass);
+}
+
+QList<AbstractChannel*> BaseConnection::channelObjects() const
+{
+    QList<AbstractChannel*> list;
+    list.reserve(d->open.size());
+    for (const OpenChannel& entry : qAsConst(d->open))
+        list.append(entry.channel);
+    return list;
+}
+
+AbstractChannel* BaseConnection::findChannel(const QString& channelType, uint targetHandleType,
+                                             uint targetHandle) const
+{
+    for (const OpenChannel& entry : qAsConst(d->open)) {
+        if (entry.targetHandle == targetHandle && entry.targetHandleType == targetHandleType
+            && entry.channelType == channelType)
+            return entry.channel;
+    }
+    return nullptr;
+}
+
+AbstractChannel* BaseConnection::ensureChannel(const QString& channelType, uint targetHandleType, uint targetHandle)
+{
+    if (AbstractChannel* channel = findChannel(channelType, targetHandleType, targetHandle))
+        return channel;
+    if (d->finished || (targetHandleType != Tp::HandleTypeNone && !d->handles.isValid(targetHandleType, targetHandle)))
+        return nullptr;
+    ChannelRequest request;
+    request.channelType = channelType;
+    request.targetHandleType = targetHandleType;
+    request.targetHandle = targetHandle;
+    int error = 0;
+    AbstractChannel* channel = d->openChannel(request, error);
+    if (channel)
+        d->announce(d->open.constLast());
+    return channel;
+}
+
+QString BaseConnection::channelName(const QString& prefix)
+{
+    return prefix + QString::number(d->nextChannel++);
+}
+
+void BaseConnection::Connect()
+{
+    if (d->finished || d->status != Tp::ConnectionStatusDisconnected)
+        return;
+    setStatus(Tp::ConnectionStatusConnecting, Tp::ConnectionStatusReasonRequested);
+    connectToNetwork();
+}
+
+void BaseConnection::Disconnect()
+{
+    if (d->finished)
+        return;
+    disconnectFromNetwork();
+    setStatus(Tp::ConnectionStatusDisconnected, Tp::ConnectionStatusReasonRequested);
+}
+
+uint BaseConnection::GetStatus()
+{
+    return d->status;
+}
+
+uint BaseConnection::selfHandle()
+{
+    return d->selfHandle;
+}
+
+int BaseConnection::RequestHandles(uint Handle_Type, const QStringList& Identifiers, Tp::UIntList& list)
+{
+    if (int error = d->checkConnected())
+        return error;
+    return d->handles.requestHandles(Handle_Type, Identifiers, list);
+}
+
+int BaseConnection::HoldHandles(uint Handle_Type, const Tp::UIntList& Handles)
+{
+    if (int error = d->checkConnected())
+        return error;
+    return d->handles.holdHandles(Handle_Type, Handles);
+}
+
+int BaseConnection::InspectHandles(uint Handle_Type, const Tp::UIntList& Handles, QStringList& list)
+{
+    if (int error = d->checkConnected())
+        return error;
+    return d->handles.inspectHandles(Handle_Type, Handles, list);
+}
+
+int BaseConnection::ReleaseHandles(uint Handle_Type, const Tp::UIntList& Handles)
+{
+    if (int error = d->checkConnected())
+        return error;
+    return d->handles.releaseHandles(Handle_Type, Handles);
+}
+
+QStringList BaseConnection::contactAttributeInterfaces()
+{
+    return {QStringLiteral("org.freedesktop.Telepathy.Connection")};
+}
+
+int BaseConnection::GetContactAttributes(Tp::UIntList Handles, const QStringList& /*Interfaces*/, bool /*Hold*/,
+                                         Tp::ContactAttributesMap& Attributes)
+{
+    if (int error = d->checkConnected())
+        return error;
+    for (uint handle : qAsConst(Handles)) {
+        const QString identifier = d->handles.identifier(Tp::HandleTypeContact, handle);
+        if (!identifier.isEmpty())
+            Attributes[handle].insert(contactIdAttribute, identifier);
+    }
+    return 0;
+}
+
+int BaseConnection::CreateChannel(const Tp::QualifiedPropertyValueMap& Request, QDBusObjectPath& Channel,
+                                  Tp::QualifiedPropertyValueMap& Properties)
+{
+    bool yours = false;
+    return d->request(Request, false, yours, Channel, Properties);
+}
+
+int BaseConnection::EnsureChannel(const Tp::QualifiedPropertyValueMap& Request, bool& Yours,
+                                  QDBusObjectPath& Channel, Tp::QualifiedPropertyValueMap& Properties)
+{
+    return d->request(Request, true, Yours, Channel, Properties);
+}
+
+ChannelDetailsList BaseConnection::channels()
+{
+    ChannelDetailsList list;
+    list.reserve(d->open.size());
+    for (const OpenChannel& entry : qAsConst(d->open))
+        list.append(ChannelDetails{entry.path, entry.properties});
+    return list;
+}
+
+RequestableChannelClassList BaseConnection::requestableChannelClasses()
+{
+    return d->classes;
+}
+
+AbstractChannel* BaseConnection::createChannel(const ChannelRequest& /*request*/, int& error)
+{
+    error = NotImplemented;
+    return nullptr;
+}
+
+void BaseConnection::connectToNetwork()
+{
+    QTimer::singleShot(0, this, [this]() {
+        if (d->status == Tp::ConnectionStatusConnecting)
+            setStatus(Tp::ConnectionStatusConnected, Tp::ConnectionStatusReasonRequested);
+    });
+}
+
+void BaseConnection::disconnectFromNetwork()
+{
+}
+
+} // namespace Server

@@ -1,0 +1,358 @@
+#include "base-text-channel.h"
+
+#include "base-connection.h"
+#include "channel-properties-p.h"
+
+#include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-type-text-adaptor.h>
+
+#include <QDateTime>
+
+#include <TelepathyQt/Constants>
+
+#include <map>
+
+namespace Server {
+
+namespace {
+
+enum : int {
+    NotImplemented = 411,
+    InvalidArgument = 428,
+};
+
+// Tp::ChannelTextMessageType and Tp::ChannelTextMessageFlag values.
+enum : uint {
+    TypeNormal = 0,
+    TypeAction = 1,
+    TypeNotice = 2,
+    FlagNonTextContent = 4,
+};
+
+const QString messagesInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages");
+const QString textType = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text");
+const QString textPlain = QStringLiteral("text/plain");
+const QString contentTypeKey = QStringLiteral("content-type");
+const QString contentKey = QStringLiteral("content");
+const QString messageTypeKey = QStringLiteral("message-type");
+
+struct Pending
+{
+    MessagePartList parts;
+    Tp::PendingTextMessage text;
+};
+
+} // namespace
+
+class BaseTextChannelPrivate
+{
+public:
+    uint nextId()
+    {
+        // Ids are unique among the messages still queued, also once the
+        // counter wraps around; the queue is bounded, so one is free.
+        do
+            ++lastId;
+        while (lastId == 0 || queue.count(lastId));
+        return lastId;
+    }
+
+    void remove(const Tp::UIntList& ids, BaseTextChannel* q)
+    {
+        Tp::UIntList removed;
+        for (uint id : ids) {
+            if (queue.erase(id))
+                removed.append(id);
+        }
+        if (!removed.isEmpty())
+            emit q->PendingMessagesRemoved(removed);
+    }
+
+    BaseConnection* connection;
+    uint target;
+    bool requested;
+    bool closed = false;
+    int maximum = 1000;
+    uint lastId = 0;
+    Tp::UIntList types{TypeNormal, TypeAction, TypeNotice};
+    std::map<uint, Pending> queue; // by pending id, which grows with arrival
+};
+
+BaseTextChannel::BaseTextChannel(BaseConnection* connection, uint targetHandle, bool requested)
+    : AbstractChannel(connection->channelName(QStringLiteral("text")), connection)
+    , d(new BaseTextChannelPrivate)
+{
+    d->connection = connection;
+    d->target = targetHandle;
+    d->requested = requested;
+    new ChannelTypeTextAdaptor(this);
+    new ChannelInterfaceMessageAdaptor(this);
+    addInterface(messagesInterface);
+}
+
+BaseTextChannel::~BaseTextChannel() = default;
+
+BaseConnection* BaseTextChannel::connection() const
+{
+    return d->connection;
+}
+
+QVariantMap BaseTextChannel::immutableProperties()
+{
+    QVariantMap properties = channelImmutableProperties(this);
+    const QString prefix = messagesInterface + QLatin1Char('.');
+    properties.insert(prefix + QLatin1String("MessageTypes"), QVariant::fromValue(d->types));
+    properties.insert(prefix + QLatin1String("SupportedContentTypes"), supportedContentTypes());
+    properties.insert(prefix + QLatin1String("MessagePartSupportFlags"), messagePartSupportFlags());
+    properties.insert(prefix + QLatin1String("DeliveryReportingSupport"), deliveryReportingSupport());
+    return properties;
+}
+
+uint BaseTextChannel::messageReceived(const QString& text, uint type)
+{
+    MessagePart header;
+    if (type != TypeNormal)
+        header.insert(messageTypeKey, QDBusVariant(type));
+    MessagePart content;
+    content.insert(contentTypeKey, QDBusVariant(textPlain));
+    content.insert(contentKey, QDBusVariant(text));
+    return messageReceived(MessagePartList{header, content});
+}
+
+uint BaseTextChannel::messageReceived(const MessagePartList& message)
+{
+    if (d->closed)
+        return 0;
+    if (int(d->queue.size()) >= d->maximum) {
+        emit LostMessage();
+        return 0;
+    }
+    MessagePartList parts = message;
+    if (parts.isEmpty())
+        parts.append(MessagePart());
+    MessagePart& header = parts.first();
+    const uint id = d->nextId();
+    header.insert(QStringLiteral("pending-message-id"), QDBusVariant(id));
+    if (!header.contains(QStringLiteral("message-sender")))
+        header.insert(QStringLiteral("message-sender"), QDBusVariant(d->target));
+    if (!header.contains(QStringLiteral("message-sender-id"))) {
+        const uint sender = header.value(QStringLiteral("message-sender")).variant().toUInt();
+        header.insert(QStringLiteral("message-sender-id"),
+                      QDBusVariant(d->connection->handles().identifier(Tp::HandleTypeContact, sender)));
+    }
+    if (!header.contains(QStringLiteral("message-received")))
+        header.insert(QStringLiteral("message-received"), QDBusVariant(QDateTime::currentSecsSinceEpoch()));
+
+    uint flags = 0;
+    for (int i = 1; i < parts.size(); ++i) {
+        if (parts.at(i).value(contentTypeKey).variant().toString() != textPlain)
+            flags |= FlagNonTextContent;
+    }
+    const Tp::PendingTextMessage text{id,
+                                      uint(header.value(QStringLiteral("message-received")).variant().toLongLong()),
+                                      header.value(QStringLiteral("message-sender")).variant().toUInt(),
+                                      header.value(messageTypeKey).variant().toUInt(),
+                                      flags,
+                                      textOf(parts)};
+    d->queue.emplace(id, Pending{parts, text});
+    emit Received(text.identifier, text.unixTimestamp, text.sender, text.messageType, text.flags, text.text);
+    emit MessageReceived(parts);
+    return id;
+}
+
+int BaseTextChannel::pendingMessageCount() const
+{
+    return int(d->queue.size());
+}
+
+int BaseTextChannel::maximumPendingMessages() const
+{
+    return d->maximum;
+}
+
+void BaseTextChannel::setMaximumPendingMessages(int maximum)
+{
+    d->maximum = qMax(1, maximum);
+}
+
+void BaseTextChannel::setMessageTypes(const Tp::UIntList& types)
+{
+    d->types = types;
+}
+
+QString BaseTextChannel::textOf(const MessagePartList& message)
+{
+    for (int i = 1; i < message.size(); ++i) {
+        const MessagePart& part = message.at(i);
+        if (part.value(contentTypeKey).variant().toString() == textPlain)
+            return part.value(contentKey).variant().toString();
+    }
+    return QString();
+}
+
+QString BaseTextChannel::channelType()
+{
+    return textType;
+}
+
+uint BaseTextChannel::initiatorHandle()
+{
+    return d->requested ? d->connection->selfHandle() : d->target;
+}
+
+QString BaseTextChannel::initiatorID()
+{
+    return d->connection->handles().identifier(Tp::HandleTypeContact, initiatorHandle());
+}
+
+bool BaseTextChannel::requested()
+{
+    return d->requested;
+}
+
+uint BaseTextChannel::targetHandle()
+{
+    return d->target;
+}
+
+uint BaseTextChannel::targetHandleType()
+{
+    return Tp::HandleTypeContact;
+}
+
+QString BaseTextChannel::targetID()
+{
+    return d->connection->handles().identifier(Tp::HandleTypeContact, d->target);
+}
+
+int BaseTextChannel::Close()
+{
+    if (d->closed)
+        return 0;
+    d->closed = true;
+    d->queue.clear();
+    emit Closed();
+    return 0;
+}
+
+QString BaseTextChannel::GetChannelType()
+{
+    return textType;
+}
+
+void BaseTextChannel::GetHandle(uint& Target_Handle_Type, uint& Target_Handle)
+{
+    Target_Handle_Type = Tp::HandleTypeContact;
+    Target_Handle = d->target;
+}
+
+int BaseTextChannel::AcknowledgePendingMessages(const Tp::UIntList& IDs)
+{
+    // All or nothing: one unknown id fails the whole call.
+    for (uint id : IDs) {
+        if (!d->queue.count(id))
+            return InvalidArgument;
+    }
+    d->remove(IDs, this);
+    return 0;
+}
+
+int BaseTextChannel::GetMessageTypes(Tp::UIntList& types)
+{
+    types = d->types;
+    return 0;
+}
+
+int BaseTextChannel::ListPendingMessages(bool Clear, Tp::PendingTextMessageList& messages)
+{
+    Tp::UIntList ids;
+    ids.reserve(int(d->queue.size()));
+    messages.reserve(int(d->queue.size()));
+    for (const auto& entry : d->queue) {
+        messages.append(entry.second.text);
+        ids.append(entry.first);
+    }
+    if (Clear)
+        d->remove(ids, this);
+    return 0;
+}
+
+int BaseTextChannel::Send(uint Type, const QString& Text)
+{
+    MessagePart header;
+    header.insert(messageTypeKey, QDBusVariant(Type));
+    MessagePart content;
+    content.insert(contentTypeKey, QDBusVariant(textPlain));
+    content.insert(contentKey, QDBusVariant(Text));
+    QString token;
+    return SendMessage(MessagePartList{header, content}, 0, token);
+}
+
+uint BaseTextChannel::deliveryReportingSupport()
+{
+    return 0;
+}
+
+uint BaseTextChannel::messagePartSupportFlags()
+{
+    return 0;
+}
+
+MessagePartListList BaseTextChannel::pendingMessages()
+{
+    MessagePartListList messages;
+    messages.reserve(int(d->queue.size()));
+    for (const auto& entry : d->queue)
+        messages.append(entry.second.parts);
+    return messages;
+}
+
+QStringList BaseTextChannel::supportedContentTypes()
+{
+    return {textPlain};
+}
+
+int BaseTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntList& Parts,
+                                              Tp::MessagePartContentMap& content)
+{
+    auto found = d->queue.find(Message_ID);
+    if (found == d->queue.end())
+        return InvalidArgument;
+    const MessagePartList& parts = found->second.parts;
+    for (uint index : Parts) {
+        // Part 0 is the header, which has no content.
+        if (index == 0 || index >= uint(parts.size()))
+            return InvalidArgument;
+    }
+    for (uint index : Parts)
+        content.insert(index, parts.at(int(index)).value(contentKey));
+    return 0;
+}
+
+int BaseTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QString& token)
+{
+    if (Message.size() < 2)
+        return InvalidArgument;
+    const uint type = Message.first().value(messageTypeKey).variant().toUInt();
+    if (!d->types.contains(type))
+        return InvalidArgument;
+    bool hasText = false;
+    for (int i = 1; i < Message.size() && !hasText; ++i)
+        hasText = Message.at(i).value(contentTypeKey).variant().toString() == textPlain;
+    if (!hasText)
+        return NotImplemented;
+
+    QString sentToken;
+    if (int error = sendMessage(Message, Flags, sentToken))
+        return error;
+    token = sentToken;
+    MessagePartList sent = Message;
+    if (!sentToken.isEmpty())
+        sent.first().insert(QStringLiteral("message-token"), QDBusVariant(sentToken));
+    emit Sent(uint(QDateTime::currentSecsSinceEpoch()), type, textOf(Message));
+    // Delivery reports are not offered, so no sending flag was acted on.
+    emit MessageSent(sent, 0, sentToken);
+    return 0;
+}
+
+} // namespace Server

@@ -1,0 +1,17 @@
+#ifndef TELEPATHY_VESKO_SERVER_CHANNEL_PROPERTIES_P_H
+#define TELEPATHY_VESKO_SERVER_CHANNEL_PROPERTIES_P_H
+
+#include <QVariantMap>
+
+namespace Server {
+
+class AbstractChannel;
+
+// The properties of the Channel interface that never change, by their fully
+// qualified names: what clients get with a channel request's reply,
+// NewChannels and the Channels property.
+QVariantMap channelImmutableProperties(AbstractChannel* channel);
+
+} // namespace Server
+
+#endif
