@@ -26,7 +26,7 @@ enum : uint {
     TypeNormal = 0,
     TypeAction = 1,
     TypeNotice = 2,
-    FlagNonTextContent = 4,
+    FlagNonTextContent = 2,
 };
 
 const QString messagesInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages");
