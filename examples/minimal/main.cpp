@@ -1,0 +1,80 @@
+// veskominimal: a complete connection manager on libtelepathy-vesko's base
+// classes. On its "minimal" protocol every contact sends each message
+// straight back.
+
+#include <telepathy-vesko/server/base-connection-manager.h>
+#include <telepathy-vesko/server/base-connection.h>
+#include <telepathy-vesko/server/base-text-channel.h>
+#include <telepathy-vesko/server/name-escaping.h>
+#include <telepathy-vesko/server/register-types.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <TelepathyQt/Constants>
+#include <TelepathyQt/Types>
+
+using namespace Server;
+
+// A chat in which the contact answers every message with the same text.
+class EchoChannel : public BaseTextChannel
+{
+public:
+    using BaseTextChannel::BaseTextChannel;
+
+protected:
+    int sendMessage(const MessagePartList& message, uint, QString&) override
+    {
+        QTimer::singleShot(0, this, [this, text = textOf(message)]() { messageReceived(text); });
+        return 0;
+    }
+};
+
+class MinimalConnection : public BaseConnection
+{
+public:
+    MinimalConnection(const QString& account, QObject* parent)
+        : BaseConnection("veskominimal", "minimal", escapeName(account), parent)
+    {
+        handles().addHandleType(Tp::HandleTypeContact, HandleRepository::caseFolded);
+        setSelfIdentifier(account);
+        addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
+    }
+
+protected:
+    AbstractChannel* createChannel(const ChannelRequest& request, int&) override
+    {
+        return new EchoChannel(this, request.targetHandle, request.requested);
+    }
+};
+
+class MinimalManager : public BaseConnectionManager
+{
+public:
+    MinimalManager()
+        : BaseConnectionManager("veskominimal", "minimal",
+                                {{"account", Tp::ConnMgrParamFlagRequired, "s", QDBusVariant(QString())}})
+    {
+    }
+
+protected:
+    BaseConnection* createConnection(const QVariantMap& parameters, int&) override
+    {
+        const QString account = HandleRepository::caseFolded(parameters.value("account").toString());
+        return account.isEmpty() ? nullptr : new MinimalConnection(account, this);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Tp::registerTypes();
+    Server::registerTypes();
+    MinimalManager manager;
+    manager.startService();
+    // A connection manager lives as long as its session bus.
+    QDBusConnection(manager.getBusName())
+        .connect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local", "Disconnected", &app,
+                 SLOT(quit()));
+    return app.exec();
+}
