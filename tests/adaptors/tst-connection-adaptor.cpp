@@ -3,9 +3,9 @@
 
 #include "bus-test.h"
 #include "fake-connection.h"
-#include "raw-caller.h"
 
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/raw-caller.h>
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -13,6 +13,9 @@
 #include <QScopedPointer>
 
 #include <TelepathyQt/Types>
+
+using VeskoTest::RawCaller;
+using VeskoTest::RawReply;
 
 namespace {
 

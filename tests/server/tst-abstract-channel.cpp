@@ -2,7 +2,6 @@
 #include "declarations.h"
 #include "fake-connection.h"
 #include "log-collector.h"
-#include "raw-caller.h"
 
 #include <telepathy-vesko/adaptors/channel-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-progress-adaptor.h>
@@ -10,6 +9,7 @@
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
 #include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/raw-caller.h>
 
 #include <QDBusArgument>
 #include <QDBusPendingCallWatcher>
@@ -20,6 +20,9 @@
 #include <QTimer>
 
 #include <TelepathyQt/Types>
+
+using VeskoTest::RawCaller;
+using VeskoTest::RawReply;
 
 namespace {
 

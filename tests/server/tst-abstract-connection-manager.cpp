@@ -1,10 +1,10 @@
 #include "bus-test.h"
-#include "raw-caller.h"
 #include "virtual-slot.h"
 
 #include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
 #include <telepathy-vesko/server/abstract-connection-manager.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/raw-caller.h>
 
 #include <QDBusArgument>
 #include <QRegularExpression>
@@ -15,6 +15,9 @@
 
 #include <atomic>
 #include <thread>
+
+using VeskoTest::RawCaller;
+using VeskoTest::RawReply;
 
 namespace {
 

@@ -1,15 +1,18 @@
 #include "bus-test.h"
-#include "raw-caller.h"
 #include "virtual-slot.h"
 
 #include <telepathy-vesko/server/abstract-service.h>
 #include <telepathy-vesko/server/telepathy-error-string.h>
+#include <telepathy-vesko/test/raw-caller.h>
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusPendingCall>
 #include <QScopedPointer>
 
 #include <climits>
+
+using VeskoTest::RawCaller;
+using VeskoTest::RawReply;
 
 namespace {
 

@@ -1,0 +1,1248 @@
+#include "checker.h"
+
+#include "manager-file.h"
+
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <TelepathyQt/Constants>
+
+#include <csignal>
+
+using VeskoTest::RawReply;
+using VeskoTest::RawSignal;
+using VeskoTest::RawVariant;
+
+namespace {
+
+const QString dbusService = QStringLiteral("org.freedesktop.DBus");
+const QString dbusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+enum : uint { Connected = 0, Connecting = 1, Disconnected = 2 };
+enum : uint { ContactListSuccess = 3 };
+
+QString attribute(const QString& interface, const char* name)
+{
+    return interface + QLatin1Char('/') + QLatin1String(name);
+}
+
+QString member(const QString& interface, const char* name)
+{
+    return interface + QLatin1Char('.') + QLatin1String(name);
+}
+
+// The errors of the Telepathy specification, as Telepathy-Qt names them.
+const QSet<QString>& telepathyErrors()
+{
+    static const QSet<QString> names{
+        TP_QT_ERROR_NETWORK_ERROR, TP_QT_ERROR_NOT_IMPLEMENTED, TP_QT_ERROR_INVALID_ARGUMENT,
+        TP_QT_ERROR_NOT_AVAILABLE, TP_QT_ERROR_PERMISSION_DENIED, TP_QT_ERROR_DISCONNECTED,
+        TP_QT_ERROR_INVALID_HANDLE, TP_QT_ERROR_CHANNEL_BANNED, TP_QT_ERROR_CHANNEL_FULL,
+        TP_QT_ERROR_CHANNEL_INVITE_ONLY, TP_QT_ERROR_NOT_YOURS, TP_QT_ERROR_CANCELLED,
+        TP_QT_ERROR_AUTHENTICATION_FAILED, TP_QT_ERROR_ENCRYPTION_NOT_AVAILABLE, TP_QT_ERROR_ENCRYPTION_ERROR,
+        TP_QT_ERROR_CERT_NOT_PROVIDED, TP_QT_ERROR_CERT_UNTRUSTED, TP_QT_ERROR_CERT_EXPIRED,
+        TP_QT_ERROR_CERT_NOT_ACTIVATED, TP_QT_ERROR_CERT_FINGERPRINT_MISMATCH, TP_QT_ERROR_CERT_HOSTNAME_MISMATCH,
+        TP_QT_ERROR_CERT_SELF_SIGNED, TP_QT_ERROR_CERT_REVOKED, TP_QT_ERROR_CERT_INSECURE,
+        TP_QT_ERROR_CERT_INVALID, TP_QT_ERROR_CERT_LIMIT_EXCEEDED, TP_QT_ERROR_NOT_CAPABLE, TP_QT_ERROR_OFFLINE,
+        TP_QT_ERROR_CHANNEL_KICKED, TP_QT_ERROR_BUSY, TP_QT_ERROR_NO_ANSWER, TP_QT_ERROR_DOES_NOT_EXIST,
+        TP_QT_ERROR_TERMINATED, TP_QT_ERROR_MEDIA_CODECS_INCOMPATIBLE, TP_QT_ERROR_MEDIA_UNSUPPORTED_TYPE,
+        TP_QT_ERROR_MEDIA_STREAMING_ERROR, TP_QT_ERROR_CONNECTION_REFUSED, TP_QT_ERROR_CONNECTION_FAILED,
+        TP_QT_ERROR_CONNECTION_LOST, TP_QT_ERROR_ALREADY_CONNECTED, TP_QT_ERROR_CONNECTION_REPLACED,
+        TP_QT_ERROR_REGISTRATION_EXISTS, TP_QT_ERROR_SERVICE_BUSY, TP_QT_ERROR_RESOURCE_UNAVAILABLE,
+        TP_QT_ERROR_WOULD_BREAK_ANONYMITY, TP_QT_ERROR_NOT_YET, TP_QT_ERROR_REJECTED,
+        TP_QT_ERROR_PICKED_UP_ELSEWHERE, TP_QT_ERROR_SERVICE_CONFUSED, TP_QT_ERROR_CONFUSED,
+        TP_QT_ERROR_SOFTWARE_UPGRADE_REQUIRED, TP_QT_ERROR_EMERGENCY_CALLS_NOT_SUPPORTED,
+        TP_QT_ERROR_INSUFFICIENT_BALANCE, TP_QT_ERROR_CAPTCHA_NOT_SUPPORTED,
+    };
+    return names;
+}
+
+// An empty text for a name clients understand, else why they do not.
+QString errorNameProblem(const QString& name)
+{
+    static const QRegularExpression syntax(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+$"));
+    if (!syntax.match(name).hasMatch() || name.size() > 255)
+        return QStringLiteral("is not a D-Bus error name");
+    if (name.startsWith(QLatin1String("org.freedesktop.Telepathy.Error.")) && !telepathyErrors().contains(name))
+        return QStringLiteral("is not an error of the Telepathy specification");
+    return QString();
+}
+
+bool isKnownNamespace(const QString& name)
+{
+    return name.startsWith(QLatin1String("org.freedesktop.Telepathy.Error."))
+        || name.startsWith(QLatin1String("org.freedesktop.DBus.Error."));
+}
+
+bool has(const QVariantMap& properties, const QString& name, const char* signature)
+{
+    return properties.contains(name)
+        && properties.value(name).value<RawVariant>().signature == QLatin1String(signature);
+}
+
+QVariant valueOf(const QVariantMap& properties, const QString& name)
+{
+    return properties.value(name).value<RawVariant>().value;
+}
+
+QString pathOf(const QVariant& value)
+{
+    return value.value<QDBusObjectPath>().path();
+}
+
+QString protocolForBusName(const QString& protocol)
+{
+    QString escaped = protocol;
+    return escaped.replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+} // namespace
+
+Checker::Checker(const Options& options)
+    : m_options(options)
+{
+}
+
+Report Checker::run()
+{
+    if (!m_bus.isConnected()) {
+        m_report.fail(QStringLiteral("bus"), QStringLiteral("no session bus at DBUS_SESSION_BUS_ADDRESS"));
+        return m_report;
+    }
+    m_managerBus = QLatin1String("org.freedesktop.Telepathy.ConnectionManager.") + m_options.manager;
+    m_managerPath = QLatin1String("/org/freedesktop/Telepathy/ConnectionManager/") + m_options.manager;
+
+    if (!checkName())
+        return m_report;
+    const bool reachable = checkManager();
+    checkManagerFile();
+    if (reachable && requestConnection()) {
+        if (connect())
+            checkConnected();
+        disconnect();
+    }
+    checkReplies();
+    stopManager();
+    return m_report;
+}
+
+// ---- calls ------------------------------------------------------------------
+
+RawReply Checker::call(const QString& service, const QString& path, const QString& interface,
+                       const QString& memberName, const QVariantList& arguments)
+{
+    const quint32 serial = m_bus.send(service, path, interface, memberName, arguments);
+    if (!serial) {
+        RawReply unsent;
+        unsent.isError = true;
+        unsent.errorName = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+        unsent.strings << QStringLiteral("the checker could not send %1.%2").arg(interface, memberName);
+        return unsent;
+    }
+    const QString what = interface.section(QLatin1Char('.'), -1) + QLatin1Char('.') + memberName;
+    m_calls.append(Call{serial, what});
+    const QList<RawReply> replies = m_bus.waitForReply(serial, m_options.timeout);
+    return replies.isEmpty() ? RawReply() : replies.constFirst();
+}
+
+RawReply Checker::getAll(const QString& service, const QString& path, const QString& interface)
+{
+    return call(service, path, propertiesInterface, QStringLiteral("GetAll"), {interface});
+}
+
+QString Checker::nameOwner(const QString& name)
+{
+    const RawReply reply = m_bus.call(dbusService, dbusPath, dbusService, QStringLiteral("GetNameOwner"), {name},
+                                      m_options.timeout);
+    return reply.isError || reply.strings.isEmpty() ? QString() : reply.strings.constFirst();
+}
+
+// A service handles one caller's calls in order: once this is answered,
+// whatever it sent for earlier calls has arrived.
+void Checker::barrier(const QString& service, const QString& path)
+{
+    m_bus.call(service, path, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"),
+               QVariantList(), m_options.timeout);
+    m_bus.pump(100);
+}
+
+QString Checker::describe(const RawReply& reply)
+{
+    if (!reply.replySerial && !reply.isError)
+        return QStringLiteral("no reply");
+    if (!reply.isError)
+        return QStringLiteral("no error");
+    const QString text = reply.strings.isEmpty() ? QString() : QLatin1String(" (") + reply.strings.constFirst() + QLatin1Char(')');
+    return reply.errorName + text;
+}
+
+// ---- the manager ------------------------------------------------------------
+
+bool Checker::checkName()
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    const QString& name = m_options.manager;
+    if (!valid.match(name).hasMatch()) {
+        m_report.fail(QStringLiteral("manager.name"),
+                      QStringLiteral("no client can use \"%1\": a manager name is a letter followed by letters, "
+                                     "digits and underscores")
+                          .arg(name));
+        return false;
+    }
+    if (name.contains(QLatin1Char('_'))) {
+        m_report.warn(QStringLiteral("manager.name"),
+                      QStringLiteral("Telepathy-Qt 0.9.8 will not find this manager's protocols for an account: it "
+                                     "takes the manager name from the account's object path, where \"_\" is escaped "
+                                     "to \"_5f\"; use letters and digits only"));
+    } else {
+        m_report.pass(QStringLiteral("manager.name"), QStringLiteral("\"%1\" is letters and digits").arg(name));
+    }
+    return true;
+}
+
+bool Checker::checkManager()
+{
+    m_managerWasRunning = !nameOwner(m_managerBus).isEmpty();
+    if (!m_managerWasRunning) {
+        const RawReply activatable = m_bus.call(dbusService, dbusPath, dbusService,
+                                                QStringLiteral("ListActivatableNames"), {}, m_options.timeout);
+        const QStringList names = activatable.arguments.value(0).toStringList();
+        if (!names.contains(m_managerBus)) {
+            m_report.fail(QStringLiteral("manager.reachable"),
+                          QStringLiteral("Mission Control cannot start this manager: %1 is neither owned nor "
+                                         "activatable on this bus (no D-Bus .service file for it)")
+                              .arg(m_managerBus));
+            return false;
+        }
+    }
+
+    const RawReply protocols = call(m_managerBus, m_managerPath, TP_QT_IFACE_CONNECTION_MANAGER,
+                                    QStringLiteral("ListProtocols"));
+    m_managerOwner = nameOwner(m_managerBus);
+    if (protocols.isError || !protocols.replySerial || protocols.signature != QLatin1String("as")) {
+        m_report.fail(QStringLiteral("manager.list-protocols"),
+                      QStringLiteral("Mission Control and Telepathy-Qt cannot list this manager's protocols: "
+                                     "ListProtocols gave %1")
+                          .arg(protocols.isError || !protocols.replySerial ? describe(protocols)
+                                                                            : QLatin1String("signature ") + protocols.signature));
+        return false;
+    }
+    m_report.pass(QStringLiteral("manager.reachable"),
+                  m_managerWasRunning ? QStringLiteral("%1 is running").arg(m_managerBus)
+                                      : QStringLiteral("%1 was started by D-Bus activation").arg(m_managerBus));
+    m_protocols = protocols.arguments.value(0).toStringList();
+    m_report.pass(QStringLiteral("manager.list-protocols"),
+                  QStringLiteral("protocols: %1").arg(m_protocols.join(QLatin1String(", "))));
+
+    bool parametersOk = true;
+    for (const QString& protocol : qAsConst(m_protocols)) {
+        const RawReply parameters = call(m_managerBus, m_managerPath, TP_QT_IFACE_CONNECTION_MANAGER,
+                                         QStringLiteral("GetParameters"), {protocol});
+        if (parameters.isError || !parameters.replySerial || parameters.signature != QLatin1String("a(susv)")) {
+            parametersOk = false;
+            m_report.fail(QStringLiteral("manager.get-parameters"),
+                          QStringLiteral("Mission Control cannot create accounts for %1: GetParameters gave %2")
+                              .arg(protocol, parameters.signature.isEmpty() || parameters.isError
+                                       ? describe(parameters)
+                                       : QLatin1String("signature ") + parameters.signature));
+            continue;
+        }
+        m_parameters.insert(protocol, parameters.arguments.value(0).toList());
+    }
+    if (parametersOk)
+        m_report.pass(QStringLiteral("manager.get-parameters"), QStringLiteral("parameters of every protocol"));
+
+    // Account managers ask about protocols a manager may not have.
+    const RawReply unknown = call(m_managerBus, m_managerPath, TP_QT_IFACE_CONNECTION_MANAGER,
+                                  QStringLiteral("GetParameters"), {QStringLiteral("vesko-check-no-such-protocol")});
+    if (unknown.isError && unknown.errorName == TP_QT_ERROR_NOT_IMPLEMENTED) {
+        m_report.pass(QStringLiteral("manager.unknown-protocol"), QStringLiteral("NotImplemented"));
+    } else {
+        m_report.warn(QStringLiteral("manager.unknown-protocol"),
+                      QStringLiteral("telepathy-glib and Mission Control expect NotImplemented for a protocol the "
+                                     "manager does not have; GetParameters gave %1")
+                          .arg(describe(unknown)));
+    }
+    return true;
+}
+
+void Checker::checkManagerFile()
+{
+    const QString path = ManagerFile::find(m_options.manager);
+    if (path.isEmpty()) {
+        m_report.warn(QStringLiteral("manager-file.found"),
+                      QStringLiteral("Mission Control and telepathy-glib must start the manager to learn its "
+                                     "protocols, and cannot list them while it is not running: no %1.manager below "
+                                     "telepathy/managers in XDG_DATA_HOME or XDG_DATA_DIRS")
+                          .arg(m_options.manager));
+        return;
+    }
+    ManagerFile file;
+    if (!file.load(path)) {
+        m_report.fail(QStringLiteral("manager-file.found"),
+                      QStringLiteral("Mission Control cannot read %1: %2").arg(path, file.error()));
+        return;
+    }
+    m_report.pass(QStringLiteral("manager-file.found"), path);
+
+    QStringList problems;
+    const QString busName = file.managerValue(QStringLiteral("BusName"));
+    const QString objectPath = file.managerValue(QStringLiteral("ObjectPath"));
+    if (!busName.isEmpty() && busName != m_managerBus)
+        problems << QStringLiteral("BusName is %1, not %2").arg(busName, m_managerBus);
+    if (!objectPath.isEmpty() && objectPath != m_managerPath)
+        problems << QStringLiteral("ObjectPath is %1, not %2").arg(objectPath, m_managerPath);
+
+    const QMap<QString, ManagerFile::Protocol> protocols = file.protocols();
+    for (const QString& protocol : qAsConst(m_protocols)) {
+        if (!protocols.contains(protocol))
+            problems << QStringLiteral("protocol %1 is served but not in the file").arg(protocol);
+    }
+    for (auto it = protocols.cbegin(); it != protocols.cend(); ++it) {
+        const QString& protocol = it.key();
+        if (!m_protocols.isEmpty() && !m_protocols.contains(protocol)) {
+            problems << QStringLiteral("protocol %1 is in the file but not served").arg(protocol);
+            continue;
+        }
+        if (!m_parameters.contains(protocol))
+            continue;
+        ManagerFile::Protocol inFile = it.value();
+        for (const QVariant& entry : m_parameters.value(protocol)) {
+            const QVariantList spec = entry.toList();
+            const QString name = spec.value(0).toString();
+            const uint flags = spec.value(1).toUInt();
+            const QString signature = spec.value(2).toString();
+            const QVariant defaultValue = spec.value(3).value<RawVariant>().value;
+            if (!inFile.contains(name)) {
+                problems << QStringLiteral("%1: parameter %2 is served but not in the file").arg(protocol, name);
+                continue;
+            }
+            const ManagerFile::Parameter parameter = inFile.take(name);
+            if (parameter.signature != signature)
+                problems << QStringLiteral("%1: parameter %2 has signature %3 in the file, %4 served")
+                                .arg(protocol, name, parameter.signature, signature);
+            const struct {
+                uint flag;
+                const char* word;
+            } words[] = {{Tp::ConnMgrParamFlagRequired, "required"},
+                         {Tp::ConnMgrParamFlagRegister, "register"},
+                         {Tp::ConnMgrParamFlagSecret, "secret"},
+                         {Tp::ConnMgrParamFlagDBusProperty, "dbus-property"}};
+            for (const auto& word : words) {
+                const bool served = flags & word.flag;
+                if (served != parameter.flags.contains(QLatin1String(word.word)))
+                    problems << QStringLiteral("%1: parameter %2 is %3\"%4\" in the file but %5 served")
+                                    .arg(protocol, name, served ? QStringLiteral("not ") : QString(),
+                                         QLatin1String(word.word), served ? QStringLiteral("so") : QStringLiteral("not"));
+            }
+            const bool servedDefault = flags & Tp::ConnMgrParamFlagHasDefault;
+            if (servedDefault != parameter.hasDefault) {
+                problems << QStringLiteral("%1: parameter %2 has %3 default in the file, %4 served")
+                                .arg(protocol, name, parameter.hasDefault ? QStringLiteral("a") : QStringLiteral("no"),
+                                     servedDefault ? QStringLiteral("one") : QStringLiteral("none"));
+            } else if (servedDefault) {
+                QString served = defaultValue.userType() == QMetaType::QStringList
+                    ? defaultValue.toStringList().join(QLatin1Char(';'))
+                    : defaultValue.toString();
+                QString written = parameter.defaultValue;
+                if (defaultValue.userType() == QMetaType::Bool) {
+                    written = (written == QLatin1String("1") || written == QLatin1String("true")) ? QStringLiteral("true")
+                                                                                               : QStringLiteral("false");
+                }
+                if (defaultValue.userType() == QMetaType::QStringList && written.endsWith(QLatin1Char(';')))
+                    written.chop(1);
+                if (served != written)
+                    problems << QStringLiteral("%1: parameter %2 defaults to \"%3\" in the file, \"%4\" served")
+                                    .arg(protocol, name, parameter.defaultValue, served);
+            }
+        }
+        for (auto extra = inFile.cbegin(); extra != inFile.cend(); ++extra)
+            problems << QStringLiteral("%1: parameter %2 is in the file but not served").arg(protocol, extra.key());
+    }
+    if (problems.isEmpty()) {
+        m_report.pass(QStringLiteral("manager-file.matches"), QStringLiteral("protocols and parameters agree"));
+    } else {
+        m_report.fail(QStringLiteral("manager-file.matches"),
+                      QStringLiteral("Mission Control builds accounts from the .manager file and the manager "
+                                     "refuses or ignores what it sends: %1")
+                          .arg(problems.join(QLatin1String("; "))));
+    }
+}
+
+// ---- the connection ---------------------------------------------------------
+
+QVariantMap Checker::buildParameters()
+{
+    QMap<QString, QString> signatures;
+    QStringList required;
+    for (const QVariant& entry : m_parameters.value(m_protocol)) {
+        const QVariantList spec = entry.toList();
+        signatures.insert(spec.value(0).toString(), spec.value(2).toString());
+        if (spec.value(1).toUInt() & Tp::ConnMgrParamFlagRequired)
+            required << spec.value(0).toString();
+    }
+    QVariantMap parameters;
+    for (const auto& given : qAsConst(m_options.parameters)) {
+        const QString signature = signatures.value(given.first, QStringLiteral("s"));
+        const QString& text = given.second;
+        QVariant value = text;
+        if (signature == QLatin1String("b"))
+            value = text == QLatin1String("true") || text == QLatin1String("1");
+        else if (signature == QLatin1String("u"))
+            value = text.toUInt();
+        else if (signature == QLatin1String("i"))
+            value = text.toInt();
+        else if (signature == QLatin1String("q"))
+            value = QVariant::fromValue(ushort(text.toUInt()));
+        else if (signature == QLatin1String("n"))
+            value = QVariant::fromValue(short(text.toInt()));
+        else if (signature == QLatin1String("y"))
+            value = QVariant::fromValue(uchar(text.toUInt()));
+        else if (signature == QLatin1String("x"))
+            value = text.toLongLong();
+        else if (signature == QLatin1String("t"))
+            value = text.toULongLong();
+        else if (signature == QLatin1String("d"))
+            value = text.toDouble();
+        else if (signature == QLatin1String("as"))
+            value = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        else if (signature == QLatin1String("o"))
+            value = QVariant::fromValue(QDBusObjectPath(text));
+        parameters.insert(given.first, value);
+        required.removeAll(given.first);
+    }
+    if (!required.isEmpty()) {
+        m_report.warn(QStringLiteral("connection.parameters"),
+                      QStringLiteral("required parameters not given with --param: %1")
+                          .arg(required.join(QLatin1String(", "))));
+    }
+    return parameters;
+}
+
+bool Checker::requestConnection()
+{
+    m_protocol = m_options.protocol;
+    if (m_protocol.isEmpty())
+        m_protocol = m_protocols.value(0);
+    if (m_protocol.isEmpty()) {
+        m_report.skip(QStringLiteral("connection.request"), QStringLiteral("the manager serves no protocol"));
+        return false;
+    }
+    const QVariantMap parameters = buildParameters();
+    m_bus.addMatch(QStringLiteral("type='signal',sender='%1',path='%2'").arg(m_managerBus, m_managerPath));
+    const int signalsBefore = m_bus.receivedSignals().size();
+
+    const RawReply reply = call(m_managerBus, m_managerPath, TP_QT_IFACE_CONNECTION_MANAGER,
+                                QStringLiteral("RequestConnection"), {m_protocol, parameters});
+    // Clients call the connection as soon as the reply is in: its name must
+    // be owned by then.
+    const QString busName = reply.arguments.value(0).toString();
+    const QString owner = reply.isError || busName.isEmpty() ? QString() : nameOwner(busName);
+    if (reply.isError || !reply.replySerial || reply.signature != QLatin1String("so")) {
+        m_report.fail(QStringLiteral("connection.request"),
+                      QStringLiteral("Mission Control cannot bring an account of %1 online: RequestConnection gave %2")
+                          .arg(m_protocol, reply.isError || !reply.replySerial ? describe(reply)
+                                                                                : QLatin1String("signature ") + reply.signature));
+        return false;
+    }
+    m_connectionBus = busName;
+    m_connectionPath = pathOf(reply.arguments.value(1));
+    m_connectionOwner = owner;
+    m_report.pass(QStringLiteral("connection.request"), QStringLiteral("%1 at %2").arg(m_connectionBus, m_connectionPath));
+
+    const QString prefix = QLatin1String("org.freedesktop.Telepathy.Connection.") + m_options.manager + QLatin1Char('.')
+        + protocolForBusName(m_protocol) + QLatin1Char('.');
+    QString expectedPath = QLatin1Char('/') + m_connectionBus;
+    expectedPath.replace(QLatin1Char('.'), QLatin1Char('/'));
+    if (!m_connectionBus.startsWith(prefix) || m_connectionPath != expectedPath) {
+        m_report.fail(QStringLiteral("connection.names"),
+                      QStringLiteral("Telepathy-Qt and telepathy-glib derive a connection's manager, protocol and "
+                                     "path from its bus name: expected %1... at the path made of the name, got %2 "
+                                     "at %3")
+                          .arg(prefix, m_connectionBus, m_connectionPath));
+    } else {
+        m_report.pass(QStringLiteral("connection.names"), QStringLiteral("bus name and object path agree"));
+    }
+    if (owner.isEmpty()) {
+        m_report.fail(QStringLiteral("connection.owned-on-reply"),
+                      QStringLiteral("Mission Control's first call to the connection fails with ServiceUnknown: %1 "
+                                     "has no owner when RequestConnection answers")
+                          .arg(m_connectionBus));
+    } else {
+        m_report.pass(QStringLiteral("connection.owned-on-reply"), QStringLiteral("owned by %1").arg(owner));
+    }
+
+    const int newConnection = m_bus.waitForSignal(
+        [this](const RawSignal& signal) {
+            return signal.member == QLatin1String("NewConnection")
+                && signal.arguments.value(0).toString() == m_connectionBus;
+        },
+        m_options.timeout, signalsBefore);
+    if (newConnection < 0) {
+        m_report.warn(QStringLiteral("connection.new-connection"),
+                      QStringLiteral("telepathy-glib's connection-manager proxies and other observers of the manager "
+                                     "do not learn of the connection: no NewConnection signal"));
+    } else {
+        m_report.pass(QStringLiteral("connection.new-connection"), QStringLiteral("NewConnection seen"));
+    }
+
+    // Everything the connection sends, and its name leaving the bus.
+    m_bus.addMatch(QStringLiteral("type='signal',sender='%1'").arg(m_connectionBus));
+    m_bus.addMatch(QStringLiteral("type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',arg0='%1'")
+                       .arg(m_connectionBus));
+    return true;
+}
+
+void Checker::checkConnectionProperties(const QVariantMap& properties, bool connected)
+{
+    if (connected) {
+        // Only the status changes on Connect; the rest was judged before.
+        m_selfHandle = valueOf(properties, QStringLiteral("SelfHandle")).toUInt();
+        if (has(properties, QStringLiteral("SelfID"), "s"))
+            m_selfId = valueOf(properties, QStringLiteral("SelfID")).toString();
+        if (properties.contains(QStringLiteral("Status"))) {
+            const uint status = valueOf(properties, QStringLiteral("Status")).toUInt();
+            if (status == Connected) {
+                m_report.pass(QStringLiteral("connection.property.Status.connected"), QStringLiteral("0"));
+            } else {
+                m_report.fail(QStringLiteral("connection.property.Status.connected"),
+                              QStringLiteral("Telepathy-Qt takes the connection for offline: Status is %1 after "
+                                             "StatusChanged Connected")
+                                  .arg(status));
+            }
+        }
+        return;
+    }
+    const QString iface = TP_QT_IFACE_CONNECTION;
+    auto typed = [&](const char* name, const char* signature, Report::Status missing, const QString& client) {
+        const QString id = QStringLiteral("connection.property.%1").arg(QLatin1String(name));
+        const QString property = member(iface, name);
+        if (!properties.contains(QLatin1String(name))) {
+            m_report.add(missing, id, client + QStringLiteral(": %1 missing from GetAll").arg(property));
+            return false;
+        }
+        if (!has(properties, QLatin1String(name), signature)) {
+            m_report.fail(id, client + QStringLiteral(": %1 has signature %2, not %3")
+                                            .arg(property, properties.value(QLatin1String(name)).value<RawVariant>().signature,
+                                                 QLatin1String(signature)));
+            return false;
+        }
+        return true;
+    };
+
+    if (typed("Interfaces", "as", Report::Fail,
+              QStringLiteral("Telepathy-Qt asks for contacts without presence or alias"))) {
+        m_report.pass(QStringLiteral("connection.property.Interfaces"),
+                      valueOf(properties, QStringLiteral("Interfaces")).toStringList().join(QLatin1String(", ")));
+    }
+    if (typed("HasImmortalHandles", "b", Report::Fail, QStringLiteral("telepathy-logger will not log this connection"))) {
+        if (valueOf(properties, QStringLiteral("HasImmortalHandles")).toBool()) {
+            m_report.pass(QStringLiteral("connection.property.HasImmortalHandles"), QStringLiteral("true"));
+        } else {
+            m_report.warn(QStringLiteral("connection.property.HasImmortalHandles"),
+                          QStringLiteral("telepathy-logger will not log this connection: HasImmortalHandles is false"));
+        }
+    }
+    if (typed("SelfHandle", "u", Report::Fail,
+              QStringLiteral("Telepathy-Qt and telepathy-glib cannot find the self contact"))) {
+        m_selfHandle = valueOf(properties, QStringLiteral("SelfHandle")).toUInt();
+        m_report.pass(QStringLiteral("connection.property.SelfHandle"), QString::number(m_selfHandle));
+    }
+    if (typed("SelfID", "s", Report::Warn,
+              QStringLiteral("telepathy-glib needs another round trip for the self contact's identifier"))) {
+        m_selfId = valueOf(properties, QStringLiteral("SelfID")).toString();
+        m_report.pass(QStringLiteral("connection.property.SelfID"), m_selfId);
+    }
+    if (typed("Status", "u", Report::Warn, QStringLiteral("Telepathy-Qt needs a GetStatus round trip"))) {
+        const uint status = valueOf(properties, QStringLiteral("Status")).toUInt();
+        const QString id = QStringLiteral("connection.property.Status");
+        if (status == Disconnected) {
+            m_report.pass(id, QString::number(status));
+        } else {
+            m_report.fail(id, QStringLiteral("Mission Control and Telepathy-Qt take a connection that was never "
+                                             "asked to connect for %1: Status is %2 before Connect")
+                                  .arg(status == Connected ? QStringLiteral("online") : QStringLiteral("connecting"))
+                                  .arg(status));
+        }
+    }
+}
+
+bool Checker::connect()
+{
+    const RawReply before = getAll(m_connectionBus, m_connectionPath, TP_QT_IFACE_CONNECTION);
+    if (before.isError || !before.replySerial) {
+        m_report.fail(QStringLiteral("connection.get-all"),
+                      QStringLiteral("Telepathy-Qt and telepathy-glib cannot introspect the connection: "
+                                     "GetAll(Connection) gave %1")
+                          .arg(describe(before)));
+    } else {
+        checkConnectionProperties(before.arguments.value(0).toMap(), false);
+    }
+
+    const int signalsBefore = m_bus.receivedSignals().size();
+    const RawReply connect = call(m_connectionBus, m_connectionPath, TP_QT_IFACE_CONNECTION, QStringLiteral("Connect"));
+    if (connect.isError || !connect.replySerial) {
+        m_report.fail(QStringLiteral("connection.connect"),
+                      QStringLiteral("Mission Control cannot bring the account online: Connect gave %1")
+                          .arg(describe(connect)));
+        return false;
+    }
+    m_report.pass(QStringLiteral("connection.connect"), QStringLiteral("answered"));
+
+    // Clients wait for StatusChanged(Connected), or Disconnected with a reason.
+    const QString connectionIface = TP_QT_IFACE_CONNECTION;
+    QList<uint> sequence;
+    QString connectionError;
+    int from = signalsBefore;
+    uint last = Disconnected;
+    QStringList problems;
+    for (;;) {
+        const int index = m_bus.waitForSignal(
+            [&](const RawSignal& signal) {
+                return signal.interface == connectionIface && signal.path == m_connectionPath
+                    && (signal.member == QLatin1String("StatusChanged")
+                        || signal.member == QLatin1String("ConnectionError"));
+            },
+            m_options.connectTimeout, from);
+        if (index < 0)
+            break;
+        from = index + 1;
+        const RawSignal signal = m_bus.receivedSignals().at(index);
+        if (signal.member == QLatin1String("ConnectionError")) {
+            connectionError = signal.arguments.value(0).toString();
+            continue;
+        }
+        const uint status = signal.arguments.value(0).toUInt();
+        const uint reason = signal.arguments.value(1).toUInt();
+        sequence << status;
+        if (status > Disconnected || (status == Connecting && last != Disconnected)
+            || (status == Connected && last == Connected)) {
+            problems << QStringLiteral("%1 after %2").arg(status).arg(last);
+        }
+        last = status;
+        if (status == Connected)
+            break;
+        if (status == Disconnected) {
+            m_disconnected = true;
+            if (!connectionError.isEmpty()) {
+                const QString problem = errorNameProblem(connectionError);
+                if (!problem.isEmpty() || !isKnownNamespace(connectionError))
+                    m_report.warn(QStringLiteral("connection.connection-error"),
+                                  QStringLiteral("Mission Control cannot tell the user why: ConnectionError %1 %2")
+                                      .arg(connectionError,
+                                           problem.isEmpty() ? QStringLiteral("is outside the Telepathy errors") : problem));
+            }
+            m_report.warn(QStringLiteral("connection.connected"),
+                          QStringLiteral("the connection did not come online (StatusChanged Disconnected, reason %1%2): "
+                                         "what needs it is not checked")
+                              .arg(reason)
+                              .arg(connectionError.isEmpty() ? QString() : QLatin1String(", ") + connectionError));
+            break;
+        }
+    }
+
+    QStringList names;
+    for (uint status : qAsConst(sequence))
+        names << (status == Connected ? QStringLiteral("Connected")
+                                      : status == Connecting ? QStringLiteral("Connecting")
+                                                             : status == Disconnected ? QStringLiteral("Disconnected")
+                                                                                      : QString::number(status));
+    if (sequence.isEmpty()) {
+        const RawReply status = call(m_connectionBus, m_connectionPath, TP_QT_IFACE_CONNECTION,
+                                     QStringLiteral("GetStatus"));
+        m_report.fail(QStringLiteral("connection.status-changed"),
+                      QStringLiteral("Mission Control and Telepathy-Qt wait for StatusChanged and never see the "
+                                     "account online: no StatusChanged within %1 ms of Connect (GetStatus gives %2)")
+                          .arg(m_options.connectTimeout)
+                          .arg(status.isError || !status.replySerial ? describe(status)
+                                                                      : QString::number(status.arguments.value(0).toUInt())));
+        return false;
+    }
+    if (!problems.isEmpty()) {
+        m_report.fail(QStringLiteral("connection.status-changed"),
+                      QStringLiteral("Mission Control and Telepathy-Qt follow the status from StatusChanged and lose "
+                                     "track of it: %1 (sequence %2)")
+                          .arg(problems.join(QLatin1String(", ")), names.join(QLatin1String(", "))));
+    } else {
+        m_report.pass(QStringLiteral("connection.status-changed"), names.join(QLatin1String(", ")));
+    }
+    return last == Connected;
+}
+
+void Checker::checkConnected()
+{
+    m_report.pass(QStringLiteral("connection.connected"), QStringLiteral("online"));
+    const RawReply after = getAll(m_connectionBus, m_connectionPath, TP_QT_IFACE_CONNECTION);
+    if (after.isError || !after.replySerial) {
+        m_report.fail(QStringLiteral("connection.get-all.connected"),
+                      QStringLiteral("Telepathy-Qt and telepathy-glib cannot introspect the connection: "
+                                     "GetAll(Connection) gave %1")
+                          .arg(describe(after)));
+        return;
+    }
+    const QVariantMap properties = after.arguments.value(0).toMap();
+    checkConnectionProperties(properties, true);
+
+    const RawReply interfaces = call(m_connectionBus, m_connectionPath, TP_QT_IFACE_CONNECTION,
+                                     QStringLiteral("GetInterfaces"));
+    m_interfaces = interfaces.arguments.value(0).toStringList();
+    if (properties.contains(QStringLiteral("Interfaces"))) {
+        const QStringList property = valueOf(properties, QStringLiteral("Interfaces")).toStringList();
+        if (interfaces.isError || !interfaces.replySerial) {
+            m_interfaces = property;
+        } else if (QSet<QString>(property.cbegin(), property.cend())
+                   != QSet<QString>(m_interfaces.cbegin(), m_interfaces.cend())) {
+            m_report.fail(QStringLiteral("connection.interfaces-agree"),
+                          QStringLiteral("Telepathy-Qt (the property) and older telepathy-glib clients (GetInterfaces) "
+                                         "see different interfaces: [%1] against [%2]")
+                              .arg(property.join(QLatin1String(", ")), m_interfaces.join(QLatin1String(", "))));
+        } else {
+            m_report.pass(QStringLiteral("connection.interfaces-agree"), QStringLiteral("property and GetInterfaces"));
+        }
+    }
+
+    checkSelfContact();
+    checkPresence();
+    checkContactList();
+    if (checkRequests())
+        checkTextChannel();
+}
+
+void Checker::checkSelfContact()
+{
+    if (m_selfHandle == 0) {
+        m_report.fail(QStringLiteral("contacts.self-handle"),
+                      QStringLiteral("Telepathy-Qt and telepathy-glib cannot build the self contact: SelfHandle is 0 "
+                                     "while connected"));
+        return;
+    }
+    const QString contacts = TP_QT_IFACE_CONNECTION_INTERFACE_CONTACTS;
+    if (!m_interfaces.contains(contacts)) {
+        m_report.fail(QStringLiteral("contacts.interface"),
+                      QStringLiteral("Telepathy-Qt and telepathy-glib build every contact with GetContactAttributes: "
+                                     "%1 is not among the connection's interfaces")
+                          .arg(contacts));
+        return;
+    }
+    const RawReply reply = call(m_connectionBus, m_connectionPath, contacts, QStringLiteral("GetContactAttributes"),
+                                {QVariant::fromValue(QList<uint>{m_selfHandle}), QStringList(), true});
+    if (reply.isError || !reply.replySerial) {
+        m_report.fail(QStringLiteral("contacts.contact-id"),
+                      QStringLiteral("Telepathy-Qt and telepathy-glib cannot build the self contact: "
+                                     "GetContactAttributes gave %1")
+                          .arg(describe(reply)));
+        return;
+    }
+    const QVariantMap attributes = reply.arguments.value(0).toMap().value(QString::number(m_selfHandle)).toMap();
+    const QString contactId = attribute(TP_QT_IFACE_CONNECTION, "contact-id");
+    if (!has(attributes, contactId, "s")) {
+        m_report.fail(QStringLiteral("contacts.contact-id"),
+                      QStringLiteral("Telepathy-Qt and telepathy-glib cannot build the self contact: the %1 attribute "
+                                     "is missing from GetContactAttributes")
+                          .arg(contactId));
+        return;
+    }
+    const QString id = valueOf(attributes, contactId).toString();
+    const RawReply inspected = call(m_connectionBus, m_connectionPath, TP_QT_IFACE_CONNECTION,
+                                    QStringLiteral("InspectHandles"),
+                                    {uint(Tp::HandleTypeContact), QVariant::fromValue(QList<uint>{m_selfHandle})});
+    const QString inspectedId = inspected.arguments.value(0).toStringList().value(0);
+    if (!m_selfId.isEmpty() && id != m_selfId) {
+        m_report.fail(QStringLiteral("contacts.contact-id"),
+                      QStringLiteral("Telepathy-Qt and telepathy-glib show two identities for the user: contact-id "
+                                     "\"%1\", SelfID \"%2\"")
+                          .arg(id, m_selfId));
+    } else if (!inspected.isError && inspected.replySerial && inspectedId != id) {
+        m_report.fail(QStringLiteral("contacts.contact-id"),
+                      QStringLiteral("clients that still use InspectHandles see another identity: contact-id \"%1\", "
+                                     "InspectHandles \"%2\"")
+                          .arg(id, inspectedId));
+    } else {
+        m_report.pass(QStringLiteral("contacts.contact-id"), id);
+    }
+    if (m_selfId.isEmpty())
+        m_selfId = id;
+}
+
+bool Checker::checkRequests()
+{
+    const QString requests = TP_QT_IFACE_CONNECTION_INTERFACE_REQUESTS;
+    if (!m_interfaces.contains(requests)) {
+        m_report.fail(QStringLiteral("requests.interface"),
+                      QStringLiteral("Mission Control and Telepathy-Qt request every channel through %1, which is not "
+                                     "among the connection's interfaces")
+                          .arg(requests));
+        return false;
+    }
+    const RawReply reply = getAll(m_connectionBus, m_connectionPath, requests);
+    const QVariantMap properties = reply.arguments.value(0).toMap();
+    bool ok = true;
+    if (!has(properties, QStringLiteral("Channels"), "a(oa{sv})")) {
+        ok = false;
+        m_report.fail(QStringLiteral("requests.channels"),
+                      QStringLiteral("Mission Control cannot take over the channels already open: Requests.Channels "
+                                     "is missing or not a(oa{sv}) (%1)")
+                          .arg(reply.isError ? describe(reply) : QStringLiteral("GetAll answered")));
+    } else {
+        m_report.pass(QStringLiteral("requests.channels"), QStringLiteral("a(oa{sv})"));
+    }
+    if (!has(properties, QStringLiteral("RequestableChannelClasses"), "a(a{sv}as)")) {
+        m_report.fail(QStringLiteral("requests.channel-classes"),
+                      QStringLiteral("Mission Control and Telepathy-Qt see no channel they may request: "
+                                     "Requests.RequestableChannelClasses is missing or not a(a{sv}as)"));
+        return false;
+    }
+    bool text = false;
+    for (const QVariant& entry : valueOf(properties, QStringLiteral("RequestableChannelClasses")).toList()) {
+        const QVariantMap fixed = entry.toList().value(0).toMap();
+        if (valueOf(fixed, member(TP_QT_IFACE_CHANNEL, "ChannelType")).toString() == TP_QT_IFACE_CHANNEL_TYPE_TEXT
+            && valueOf(fixed, member(TP_QT_IFACE_CHANNEL, "TargetHandleType")).toUInt() == Tp::HandleTypeContact) {
+            text = true;
+        }
+    }
+    if (!text) {
+        m_report.warn(QStringLiteral("requests.channel-classes"),
+                      QStringLiteral("Mission Control offers no text chat on this account: no requestable Text "
+                                     "channel class with TargetHandleType Contact"));
+        return false;
+    }
+    m_report.pass(QStringLiteral("requests.channel-classes"), QStringLiteral("text chats with contacts"));
+    return ok;
+}
+
+void Checker::checkPresence()
+{
+    const QString presence = TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE;
+    if (!m_interfaces.contains(presence))
+        return;
+    const RawReply reply = getAll(m_connectionBus, m_connectionPath, presence);
+    const QVariantMap properties = reply.arguments.value(0).toMap();
+    if (!has(properties, QStringLiteral("Statuses"), "a{s(ubb)}")) {
+        m_report.fail(QStringLiteral("presence.statuses"),
+                      QStringLiteral("Mission Control cannot set the account's presence: SimplePresence.Statuses is "
+                                     "missing or not a{s(ubb)} (%1)")
+                          .arg(reply.isError ? describe(reply) : QStringLiteral("GetAll answered")));
+    } else {
+        m_report.pass(QStringLiteral("presence.statuses"),
+                      QStringList(valueOf(properties, QStringLiteral("Statuses")).toMap().keys()).join(QLatin1String(", ")));
+    }
+    if (!has(properties, QStringLiteral("MaximumStatusMessageLength"), "u")) {
+        m_report.warn(QStringLiteral("presence.maximum-status-message-length"),
+                      QStringLiteral("telepathy-glib and Telepathy-Qt take status messages of any length: "
+                                     "SimplePresence.MaximumStatusMessageLength missing"));
+    }
+    const RawReply attributes = call(m_connectionBus, m_connectionPath, TP_QT_IFACE_CONNECTION_INTERFACE_CONTACTS,
+                                     QStringLiteral("GetContactAttributes"),
+                                     {QVariant::fromValue(QList<uint>{m_selfHandle}), QStringList{presence}, true});
+    const QVariantMap self = attributes.arguments.value(0).toMap().value(QString::number(m_selfHandle)).toMap();
+    if (!has(self, attribute(presence, "presence"), "(uss)")) {
+        m_report.fail(QStringLiteral("presence.attribute"),
+                      QStringLiteral("Telepathy-Qt contacts show an unknown presence: the %1 attribute is missing "
+                                     "from GetContactAttributes (%2)")
+                          .arg(attribute(presence, "presence"),
+                               attributes.isError || !attributes.replySerial ? describe(attributes)
+                                                                              : QStringLiteral("answered without it")));
+    } else {
+        m_report.pass(QStringLiteral("presence.attribute"), QStringLiteral("self presence given"));
+    }
+}
+
+void Checker::checkContactList()
+{
+    const QString list = TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_LIST;
+    if (!m_interfaces.contains(list))
+        return;
+    const int signalsBefore = m_bus.receivedSignals().size();
+    const RawReply reply = getAll(m_connectionBus, m_connectionPath, list);
+    const QVariantMap properties = reply.arguments.value(0).toMap();
+    if (!has(properties, QStringLiteral("ContactListState"), "u")) {
+        m_report.fail(QStringLiteral("contact-list.state"),
+                      QStringLiteral("folks and Telepathy-Qt wait for a contact list that never comes: "
+                                     "ContactList.ContactListState missing (%1)")
+                          .arg(reply.isError ? describe(reply) : QStringLiteral("GetAll answered")));
+        return;
+    }
+    uint state = valueOf(properties, QStringLiteral("ContactListState")).toUInt();
+    if (state != ContactListSuccess) {
+        const int index = m_bus.waitForSignal(
+            [&](const RawSignal& signal) {
+                return signal.interface == list && signal.member == QLatin1String("ContactListStateChanged")
+                    && signal.arguments.value(0).toUInt() == ContactListSuccess;
+            },
+            m_options.connectTimeout, signalsBefore);
+        if (index >= 0)
+            state = ContactListSuccess;
+    }
+    if (state != ContactListSuccess) {
+        m_report.warn(QStringLiteral("contact-list.state"),
+                      QStringLiteral("folks lists no one from this account: ContactListState is %1, not Success").arg(state));
+        return;
+    }
+    m_report.pass(QStringLiteral("contact-list.state"), QStringLiteral("Success"));
+    const RawReply attributes = call(m_connectionBus, m_connectionPath, list, QStringLiteral("GetContactListAttributes"),
+                                     {QStringList(), true});
+    if (attributes.isError || !attributes.replySerial) {
+        m_report.fail(QStringLiteral("contact-list.attributes"),
+                      QStringLiteral("folks and Telepathy-Qt list no one: GetContactListAttributes gave %1")
+                          .arg(describe(attributes)));
+        return;
+    }
+    const QVariantMap contacts = attributes.arguments.value(0).toMap();
+    QStringList withoutId;
+    for (auto it = contacts.cbegin(); it != contacts.cend(); ++it) {
+        if (!has(it.value().toMap(), attribute(TP_QT_IFACE_CONNECTION, "contact-id"), "s"))
+            withoutId << it.key();
+    }
+    if (!withoutId.isEmpty()) {
+        m_report.fail(QStringLiteral("contact-list.attributes"),
+                      QStringLiteral("folks and Telepathy-Qt cannot build these contacts: no contact-id for handles %1")
+                          .arg(withoutId.join(QLatin1String(", "))));
+    } else {
+        m_report.pass(QStringLiteral("contact-list.attributes"), QStringLiteral("%1 contacts").arg(contacts.size()));
+    }
+}
+
+// ---- the text channel -------------------------------------------------------
+
+void Checker::checkTextChannel()
+{
+    const QString channelIface = TP_QT_IFACE_CHANNEL;
+    const QString requests = TP_QT_IFACE_CONNECTION_INTERFACE_REQUESTS;
+    const QString target = m_options.target.isEmpty() ? m_selfId : m_options.target;
+    const QVariantMap request{{member(channelIface, "ChannelType"), TP_QT_IFACE_CHANNEL_TYPE_TEXT},
+                              {member(channelIface, "TargetHandleType"), uint(Tp::HandleTypeContact)},
+                              {member(channelIface, "TargetID"), target}};
+    const int signalsBefore = m_bus.receivedSignals().size();
+    const RawReply ensured = call(m_connectionBus, m_connectionPath, requests, QStringLiteral("EnsureChannel"), {request});
+    if (ensured.isError || !ensured.replySerial || ensured.signature != QLatin1String("boa{sv}")) {
+        m_report.fail(QStringLiteral("channel.ensure"),
+                      QStringLiteral("Mission Control cannot open a chat with %1: EnsureChannel gave %2")
+                          .arg(target, ensured.isError || !ensured.replySerial ? describe(ensured)
+                                                                                : QLatin1String("signature ") + ensured.signature));
+        return;
+    }
+    const bool yours = ensured.arguments.value(0).toBool();
+    const QString channel = pathOf(ensured.arguments.value(1));
+    const QVariantMap properties = ensured.arguments.value(2).toMap();
+    m_report.pass(QStringLiteral("channel.ensure"), QStringLiteral("%1 (%2)").arg(channel, yours ? QStringLiteral("new")
+                                                                                                  : QStringLiteral("existing")));
+
+    QStringList missing;
+    const struct {
+        const char* name;
+        const char* signature;
+    } immutable[] = {{"ChannelType", "s"},      {"TargetHandleType", "u"}, {"TargetHandle", "u"},
+                     {"TargetID", "s"},         {"Requested", "b"},        {"InitiatorHandle", "u"},
+                     {"InitiatorID", "s"},      {"Interfaces", "as"}};
+    for (const auto& property : immutable) {
+        if (!has(properties, member(channelIface, property.name), property.signature))
+            missing << QStringLiteral("%1 (%2)").arg(QLatin1String(property.name), QLatin1String(property.signature));
+    }
+    if (!missing.isEmpty()) {
+        m_report.fail(QStringLiteral("channel.properties"),
+                      QStringLiteral("Mission Control cannot dispatch the channel to a handler: immutable properties "
+                                     "missing or mistyped in the EnsureChannel reply: %1")
+                          .arg(missing.join(QLatin1String(", "))));
+    } else {
+        m_report.pass(QStringLiteral("channel.properties"), QStringLiteral("immutable properties given"));
+    }
+
+    if (yours) {
+        const int announced = m_bus.waitForSignal(
+            [&](const RawSignal& signal) {
+                if (signal.member != QLatin1String("NewChannels") || signal.interface != requests)
+                    return false;
+                for (const QVariant& entry : signal.arguments.value(0).toList()) {
+                    if (pathOf(entry.toList().value(0)) == channel)
+                        return true;
+                }
+                return false;
+            },
+            m_options.timeout, signalsBefore);
+        if (announced < 0) {
+            m_report.fail(QStringLiteral("channel.new-channels"),
+                          QStringLiteral("Mission Control never dispatches the chat: no NewChannels for %1").arg(channel));
+        } else {
+            m_report.pass(QStringLiteral("channel.new-channels"), QStringLiteral("NewChannels seen"));
+        }
+    }
+
+    const RawReply again = call(m_connectionBus, m_connectionPath, requests, QStringLiteral("EnsureChannel"), {request});
+    if (again.isError || !again.replySerial || pathOf(again.arguments.value(1)) != channel
+        || again.arguments.value(0).toBool()) {
+        m_report.fail(QStringLiteral("channel.ensure-again"),
+                      QStringLiteral("Mission Control opens a second window for the same chat: a second EnsureChannel "
+                                     "gave %1")
+                          .arg(again.isError || !again.replySerial
+                                   ? describe(again)
+                                   : QStringLiteral("%1, Yours %2").arg(pathOf(again.arguments.value(1)),
+                                                                        again.arguments.value(0).toBool()
+                                                                            ? QStringLiteral("true")
+                                                                            : QStringLiteral("false"))));
+    } else {
+        m_report.pass(QStringLiteral("channel.ensure-again"), QStringLiteral("the same channel, not yours"));
+    }
+
+    const QStringList interfaces = valueOf(properties, member(channelIface, "Interfaces")).toStringList();
+    checkMessages(channel, interfaces);
+    closeChannel(channel);
+}
+
+void Checker::checkMessages(const QString& channel, const QStringList& interfaces)
+{
+    const QString messages = TP_QT_IFACE_CHANNEL_INTERFACE_MESSAGES;
+    if (!interfaces.contains(messages)) {
+        m_report.warn(QStringLiteral("messages.interface"),
+                      QStringLiteral("Telepathy-Qt and telepathy-logger get messages without headers or parts: the "
+                                     "channel has no %1")
+                          .arg(messages));
+        return;
+    }
+    const RawReply reply = getAll(m_connectionBus, channel, messages);
+    const QVariantMap properties = reply.arguments.value(0).toMap();
+    QStringList missing;
+    const struct {
+        const char* name;
+        const char* signature;
+    } required[] = {{"SupportedContentTypes", "as"},
+                    {"MessagePartSupportFlags", "u"},
+                    {"PendingMessages", "aaa{sv}"},
+                    {"DeliveryReportingSupport", "u"}};
+    for (const auto& property : required) {
+        if (!has(properties, QLatin1String(property.name), property.signature))
+            missing << QStringLiteral("%1 (%2)").arg(QLatin1String(property.name), QLatin1String(property.signature));
+    }
+    if (!missing.isEmpty()) {
+        m_report.fail(QStringLiteral("messages.properties"),
+                      QStringLiteral("Telepathy-Qt's TextChannel cannot read the message queue: Messages properties "
+                                     "missing or mistyped: %1 (%2)")
+                          .arg(missing.join(QLatin1String(", ")),
+                               reply.isError ? describe(reply) : QStringLiteral("GetAll answered")));
+    } else {
+        m_report.pass(QStringLiteral("messages.properties"), QStringLiteral("queue and content types"));
+    }
+    if (!has(properties, QStringLiteral("MessageTypes"), "au")) {
+        m_report.warn(QStringLiteral("messages.message-types"),
+                      QStringLiteral("Telepathy-Qt's TextChannel::supportedMessageTypes() is empty: "
+                                     "Messages.MessageTypes missing from GetAll"));
+    } else {
+        m_report.pass(QStringLiteral("messages.message-types"), QStringLiteral("given"));
+    }
+
+    const int signalsBefore = m_bus.receivedSignals().size();
+    const QVariantList parts{QVariantMap{{QStringLiteral("message-type"), uint(Tp::ChannelTextMessageTypeNormal)}},
+                             QVariantMap{{QStringLiteral("content-type"), QStringLiteral("text/plain")},
+                                         {QStringLiteral("content"), QStringLiteral("telepathy-vesko-check")}}};
+    const RawReply sent = call(m_connectionBus, channel, messages, QStringLiteral("SendMessage"), {parts, 0u});
+    if (sent.isError || !sent.replySerial || sent.signature != QLatin1String("s")) {
+        m_report.fail(QStringLiteral("messages.send"),
+                      QStringLiteral("the user's message never leaves: SendMessage gave %1")
+                          .arg(sent.isError || !sent.replySerial ? describe(sent)
+                                                                  : QLatin1String("signature ") + sent.signature));
+        return;
+    }
+    const QString token = sent.strings.value(0);
+    m_report.pass(QStringLiteral("messages.send"), QStringLiteral("token \"%1\"").arg(token));
+    const int index = m_bus.waitForSignal(
+        [&](const RawSignal& signal) {
+            return signal.path == channel && signal.interface == messages
+                && signal.member == QLatin1String("MessageSent");
+        },
+        m_options.timeout, signalsBefore);
+    if (index < 0) {
+        m_report.fail(QStringLiteral("messages.message-sent"),
+                      QStringLiteral("Telepathy-Qt never reports the message as sent and telepathy-logger does not "
+                                     "log it: no MessageSent after SendMessage"));
+        return;
+    }
+    const RawSignal signal = m_bus.receivedSignals().at(index);
+    const QVariantMap header = signal.arguments.value(0).toList().value(0).toMap();
+    if (signal.arguments.value(2).toString() != token) {
+        m_report.fail(QStringLiteral("messages.message-sent"),
+                      QStringLiteral("Telepathy-Qt cannot match the sent message to its request: MessageSent carries "
+                                     "token \"%1\", SendMessage gave \"%2\"")
+                          .arg(signal.arguments.value(2).toString(), token));
+        return;
+    }
+    QStringList headerMissing;
+    for (const char* key : {"message-sender", "message-sender-id", "message-sent"}) {
+        if (!header.contains(QLatin1String(key)))
+            headerMissing << QLatin1String(key);
+    }
+    if (!headerMissing.isEmpty()) {
+        m_report.warn(QStringLiteral("messages.message-sent"),
+                      QStringLiteral("telepathy-logger logs the outgoing message without its sender or time: "
+                                     "MessageSent header lacks %1")
+                          .arg(headerMissing.join(QLatin1String(", "))));
+    } else {
+        m_report.pass(QStringLiteral("messages.message-sent"), QStringLiteral("with sender and time"));
+    }
+}
+
+void Checker::closeChannel(const QString& channel)
+{
+    const int signalsBefore = m_bus.receivedSignals().size();
+    const RawReply closed = call(m_connectionBus, channel, TP_QT_IFACE_CHANNEL, QStringLiteral("Close"));
+    if (closed.isError || !closed.replySerial) {
+        m_report.fail(QStringLiteral("channel.close"),
+                      QStringLiteral("chat windows cannot close the chat: Close gave %1").arg(describe(closed)));
+        return;
+    }
+    const int closedSignal = m_bus.waitForSignal(
+        [&](const RawSignal& signal) {
+            return signal.path == channel && signal.member == QLatin1String("Closed");
+        },
+        m_options.timeout, signalsBefore);
+    const int channelClosed = m_bus.waitForSignal(
+        [&](const RawSignal& signal) {
+            return signal.member == QLatin1String("ChannelClosed") && pathOf(signal.arguments.value(0)) == channel;
+        },
+        m_options.timeout, signalsBefore);
+    if (closedSignal < 0 || channelClosed < 0) {
+        m_report.fail(QStringLiteral("channel.close"),
+                      QStringLiteral("Mission Control and Telepathy-Qt keep the closed chat open: no %1 after Close")
+                          .arg(closedSignal < 0 ? QStringLiteral("Channel.Closed") : QStringLiteral("Requests.ChannelClosed")));
+    } else {
+        m_report.pass(QStringLiteral("channel.close"), QStringLiteral("Closed and ChannelClosed seen"));
+    }
+}
+
+// ---- the end ----------------------------------------------------------------
+
+void Checker::disconnect()
+{
+    const int signalsBefore = m_bus.receivedSignals().size();
+    if (!m_disconnected) {
+        barrier(m_connectionBus, m_connectionPath);
+        const RawReply reply = call(m_connectionBus, m_connectionPath, TP_QT_IFACE_CONNECTION,
+                                    QStringLiteral("Disconnect"));
+        if (reply.isError || !reply.replySerial) {
+            m_report.fail(QStringLiteral("connection.disconnect"),
+                          QStringLiteral("Mission Control cannot take the account offline: Disconnect gave %1")
+                              .arg(describe(reply)));
+        } else {
+            const int index = m_bus.waitForSignal(
+                [&](const RawSignal& signal) {
+                    return signal.member == QLatin1String("StatusChanged") && signal.path == m_connectionPath
+                        && signal.arguments.value(0).toUInt() == Disconnected;
+                },
+                m_options.timeout, signalsBefore);
+            if (index < 0) {
+                m_report.fail(QStringLiteral("connection.disconnect"),
+                              QStringLiteral("Mission Control and Telepathy-Qt keep the account online: no "
+                                             "StatusChanged Disconnected after Disconnect"));
+            } else {
+                m_report.pass(QStringLiteral("connection.disconnect"), QStringLiteral("StatusChanged Disconnected"));
+            }
+        }
+    }
+
+    // A connection that is disconnected leaves the bus.
+    const int released = m_bus.waitForSignal(
+        [&](const RawSignal& signal) {
+            return signal.member == QLatin1String("NameOwnerChanged")
+                && signal.arguments.value(0).toString() == m_connectionBus && signal.arguments.value(2).toString().isEmpty();
+        },
+        m_options.timeout, 0);
+    if (released < 0 && !nameOwner(m_connectionBus).isEmpty()) {
+        m_report.fail(QStringLiteral("connection.name-released"),
+                      QStringLiteral("Mission Control cannot connect the account again and Telepathy-Qt never "
+                                     "invalidates the connection: %1 stays owned after Disconnected")
+                          .arg(m_connectionBus));
+    } else {
+        m_report.pass(QStringLiteral("connection.name-released"), QStringLiteral("the connection left the bus"));
+    }
+}
+
+void Checker::checkReplies()
+{
+    if (!m_managerOwner.isEmpty() && !nameOwner(m_managerBus).isEmpty())
+        barrier(m_managerBus, m_managerPath);
+
+    QStringList missing;
+    QStringList doubled;
+    QStringList badNames;
+    QStringList foreignNames;
+    for (const Call& made : qAsConst(m_calls)) {
+        const int count = m_bus.replyCount(made.serial);
+        if (count == 0)
+            missing << made.what;
+        else if (count > 1)
+            doubled << QStringLiteral("%1 (%2 replies)").arg(made.what).arg(count);
+    }
+    for (const RawReply& reply : m_bus.allReplies()) {
+        if (!reply.isError)
+            continue;
+        bool ours = false;
+        QString what;
+        for (const Call& made : qAsConst(m_calls)) {
+            if (made.serial == reply.replySerial) {
+                ours = true;
+                what = made.what;
+            }
+        }
+        if (!ours)
+            continue;
+        const QString problem = errorNameProblem(reply.errorName);
+        if (!problem.isEmpty())
+            badNames << QStringLiteral("%1 from %2 %3").arg(reply.errorName, what, problem);
+        else if (!isKnownNamespace(reply.errorName))
+            foreignNames << QStringLiteral("%1 from %2").arg(reply.errorName, what);
+    }
+
+    if (!missing.isEmpty()) {
+        m_report.fail(QStringLiteral("replies.answered"),
+                      QStringLiteral("Mission Control and Telepathy-Qt wait on these calls until their own timeout "
+                                     "and then fail the operation: no reply within %1 ms to %2")
+                          .arg(m_options.timeout)
+                          .arg(missing.join(QLatin1String(", "))));
+    } else {
+        m_report.pass(QStringLiteral("replies.answered"), QStringLiteral("%1 calls answered").arg(m_calls.size()));
+    }
+    if (!doubled.isEmpty()) {
+        m_report.fail(QStringLiteral("replies.exactly-once"),
+                      QStringLiteral("every client acts on the first answer and drops the other, so which outcome it "
+                                     "sees is chance: more than one reply to %1")
+                          .arg(doubled.join(QLatin1String(", "))));
+    } else {
+        m_report.pass(QStringLiteral("replies.exactly-once"), QStringLiteral("one reply per call"));
+    }
+    if (!badNames.isEmpty()) {
+        m_report.fail(QStringLiteral("replies.error-names"),
+                      QStringLiteral("telepathy-glib turns these into an unknown remote error and Mission Control "
+                                     "and Telepathy-Qt cannot tell what failed: %1")
+                          .arg(badNames.join(QLatin1String("; "))));
+    } else if (!foreignNames.isEmpty()) {
+        m_report.warn(QStringLiteral("replies.error-names"),
+                      QStringLiteral("telepathy-glib reports errors outside the Telepathy and D-Bus names as unknown "
+                                     "remote errors: %1")
+                          .arg(foreignNames.join(QLatin1String("; "))));
+    } else {
+        m_report.pass(QStringLiteral("replies.error-names"), QStringLiteral("every error name is a Telepathy or D-Bus one"));
+    }
+}
+
+void Checker::stopManager()
+{
+    if (m_managerWasRunning || m_options.keepManager || m_managerOwner.isEmpty())
+        return;
+    // The checker started it by activation: it does not outlive the check.
+    QElapsedTimer timer;
+    timer.start();
+    while (nameOwner(m_managerBus) == m_managerOwner && timer.elapsed() < 500)
+        m_bus.pump(50);
+    if (nameOwner(m_managerBus) != m_managerOwner)
+        return;
+    const RawReply pid = m_bus.call(dbusService, dbusPath, dbusService, QStringLiteral("GetConnectionUnixProcessID"),
+                                    {m_managerOwner}, m_options.timeout);
+    const uint process = pid.arguments.value(0).toUInt();
+    if (pid.isError || process == 0)
+        return;
+    ::kill(pid_t(process), SIGTERM);
+    timer.restart();
+    while (nameOwner(m_managerBus) == m_managerOwner && timer.elapsed() < m_options.timeout)
+        m_bus.pump(50);
+}

@@ -1,0 +1,91 @@
+#ifndef TELEPATHY_VESKO_CHECK_CHECKER_H
+#define TELEPATHY_VESKO_CHECK_CHECKER_H
+
+#include "report.h"
+
+#include <telepathy-vesko/test/raw-caller.h>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// Drives a connection manager the way the Telepathy clients do, from a
+// connection of its own, and reports what those clients would trip over.
+class Checker
+{
+public:
+    struct Options
+    {
+        QString manager;
+        QString protocol; // empty: the only (or first) protocol served
+        QList<QPair<QString, QString>> parameters;
+        QString target; // the contact to open a text channel to; empty: the self contact
+        int timeout = 5000; // per call, ms
+        int connectTimeout = 20000;
+        bool keepManager = false;
+    };
+
+    explicit Checker(const Options& options);
+
+    Report run();
+
+private:
+    struct Call
+    {
+        quint32 serial;
+        QString what;
+    };
+
+    VeskoTest::RawReply call(const QString& service, const QString& path, const QString& interface,
+                             const QString& member, const QVariantList& arguments = QVariantList());
+    VeskoTest::RawReply getAll(const QString& service, const QString& path, const QString& interface);
+    QString nameOwner(const QString& name);
+    void barrier(const QString& service, const QString& path);
+
+    bool checkName();
+    void checkManagerFile();
+    bool checkManager();
+    bool requestConnection();
+    void checkConnectionProperties(const QVariantMap& properties, bool connected);
+    bool connect();
+    void checkConnected();
+    void checkSelfContact();
+    bool checkRequests();
+    void checkPresence();
+    void checkContactList();
+    void checkTextChannel();
+    void checkMessages(const QString& channel, const QStringList& interfaces);
+    void closeChannel(const QString& channel);
+    void disconnect();
+    void checkReplies();
+    void stopManager();
+
+    QVariantMap buildParameters();
+    // A failed call: the reason as a client would show it.
+    static QString describe(const VeskoTest::RawReply& reply);
+
+    Options m_options;
+    Report m_report;
+    VeskoTest::RawCaller m_bus;
+    QList<Call> m_calls;
+
+    QString m_managerBus;
+    QString m_managerPath;
+    bool m_managerWasRunning = false;
+    QString m_managerOwner;
+    QStringList m_protocols;
+    QMap<QString, QVariantList> m_parameters; // by protocol: the GetParameters reply
+    QString m_protocol;
+
+    QString m_connectionBus;
+    QString m_connectionPath;
+    QString m_connectionOwner;
+    bool m_disconnected = false;
+    QStringList m_interfaces;
+    uint m_selfHandle = 0;
+    QString m_selfId;
+};
+
+#endif
