@@ -10,6 +10,10 @@
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
 #include <telepathy-vesko/server/abstract-channel-interface-download.h>
+#include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
+#include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
+#include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
 #include <telepathy-vesko/server/telepathy-error-string.h>
 #include <telepathy-vesko/server/log.h>
 #include <telepathy-vesko/server/register-types.h>
@@ -30,6 +34,10 @@
 #include <telepathy-vesko/adaptors/channel-interface-progress-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-simple-presence-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-aliasing-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-avatars-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-contact-list-adaptor.h>
 #include <telepathy-vesko/client/channel-interface-download-proxy.h>
 
 #endif

@@ -31,6 +31,11 @@ void checkForError(QObject* adaptor, int code, const QDBusMessage& message, cons
 // unknown signature, and true tells the slot to forward nothing.
 bool refuseArguments(QObject* adaptor, const QDBusMessage& message);
 
+// Answers the call @p message with the error @p name and @p text, for
+// errors that no error code names; the ordinary reply is suppressed as
+// checkForError() does.
+void sendErrorReply(QObject* adaptor, const QDBusMessage& message, const QString& name, const QString& text);
+
 // The debug trace of a forwarded call or property read without an error
 // path; checkForError() traces the others.
 void traceForward(const QObject* adaptor, const char* member);

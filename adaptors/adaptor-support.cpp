@@ -29,6 +29,22 @@ bool refuseArguments(QObject* adaptor, const QDBusMessage& message)
     return true;
 }
 
+void sendErrorReply(QObject* adaptor, const QDBusMessage& message, const QString& name, const QString& text)
+{
+    AbstractService* service = qobject_cast<AbstractService*>(adaptor->parent());
+    if (!service) {
+        qCWarning(lcVesko).noquote() << adaptor->metaObject()->className()
+                                     << "is not a child of a service; it cannot send the error reply for" << text;
+        return;
+    }
+    qCDebug(lcVesko).noquote() << "Forwarded" << text << "on" << service->getObjectPath() << "- error" << name;
+    message.setDelayedReply(true);
+    if (message.type() == QDBusMessage::MethodCallMessage && !message.isReplyRequired())
+        return;
+    QDBusMessage reply = message.createErrorReply(name, text);
+    service->sendReply(reply);
+}
+
 void traceForward(const QObject* adaptor, const char* member)
 {
     if (!lcVesko().isDebugEnabled())

@@ -1,6 +1,7 @@
 #include "connection-interface-contacts-adaptor.h"
 
 #include "adaptor-support-p.h"
+#include "contact-attributes-p.h"
 
 #include <telepathy-vesko/server/abstract-connection.h>
 
@@ -26,7 +27,12 @@ ConnectionInterfaceContactsAdaptor::~ConnectionInterfaceContactsAdaptor() = defa
 QStringList ConnectionInterfaceContactsAdaptor::contactAttributeInterfaces() const
 {
     traceForward(this, "contactAttributeInterfaces");
-    return connection(this)->contactAttributeInterfaces();
+    QStringList names = connection(this)->contactAttributeInterfaces();
+    for (const QString& gathered : gatheredAttributeInterfaces(connection(this))) {
+        if (!names.contains(gathered))
+            names << gathered;
+    }
+    return names;
 }
 
 Tp::ContactAttributesMap ConnectionInterfaceContactsAdaptor::GetContactAttributes(Tp::UIntList Handles,
@@ -35,7 +41,10 @@ Tp::ContactAttributesMap ConnectionInterfaceContactsAdaptor::GetContactAttribute
                                                                                   const QDBusMessage& message)
 {
     Tp::ContactAttributesMap result;
-    connection(this)->checkForError(connection(this)->GetContactAttributes(Handles, Interfaces, Hold, result), message,
+    int code = connection(this)->GetContactAttributes(Handles, Interfaces, Hold, result);
+    if (code == 0)
+        code = addInterfaceAttributes(connection(this), Interfaces, result);
+    connection(this)->checkForError(code, message,
         QStringLiteral("Tp::ContactAttributesMap Server::ConnectionInterfaceContactsAdaptor::GetContactAttributes("
                        "Tp::UIntList, const QStringList&, bool, const QDBusMessage&)"));
     return result;

@@ -14,6 +14,13 @@ namespace Server {
 /**
  * Exports org.freedesktop.Telepathy.Connection.Interface.Contacts on an
  * AbstractConnection; created by its startService().
+ *
+ * GetContactAttributes answers with the connection's own attributes, to
+ * which it adds, for the contacts in that answer, those of the connection
+ * interface classes the connection implements (presence, alias, avatar
+ * token, list states) where the call asks for their interface and the
+ * connection did not fill them in itself. ContactAttributeInterfaces lists
+ * those interfaces after the connection's own names.
  */
 class TELEPATHY_VESKO_EXPORT ConnectionInterfaceContactsAdaptor : public QDBusAbstractAdaptor
 {

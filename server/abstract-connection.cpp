@@ -1,8 +1,16 @@
 #include "abstract-connection.h"
 
 #include <telepathy-vesko/adaptors/connection-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-aliasing-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-avatars-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-contact-list-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-simple-presence-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-contacts-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-requests-adaptor.h>
+#include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
+#include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
+#include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 
 namespace Server {
 
@@ -24,6 +32,24 @@ void AbstractConnection::startService()
     new ConnectionInterfaceRequestsAdaptor(this);
     addInterface(QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Contacts"));
     addInterface(QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Requests"));
+    // The optional interfaces come with the interface classes the subclass
+    // implements.
+    if (dynamic_cast<AbstractConnectionInterfaceSimplePresence*>(this)) {
+        new ConnectionInterfaceSimplePresenceAdaptor(this);
+        addInterface(QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.SimplePresence"));
+    }
+    if (dynamic_cast<AbstractConnectionInterfaceAliasing*>(this)) {
+        new ConnectionInterfaceAliasingAdaptor(this);
+        addInterface(QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Aliasing"));
+    }
+    if (dynamic_cast<AbstractConnectionInterfaceAvatars*>(this)) {
+        new ConnectionInterfaceAvatarsAdaptor(this);
+        addInterface(QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Avatars"));
+    }
+    if (dynamic_cast<AbstractConnectionInterfaceContactList*>(this)) {
+        new ConnectionInterfaceContactListAdaptor(this);
+        addInterface(QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList"));
+    }
     AbstractService::startService();
 }
 

@@ -31,7 +31,12 @@ public:
                        QObject* parent);
     ~AbstractConnection() override;
 
-    /** Creates the three adaptors, lists Contacts and Requests among the interfaces, and publishes the connection. */
+    /**
+     * Creates the three adaptors, lists Contacts and Requests among the
+     * interfaces, adds the adaptor and interface name of each connection
+     * interface class the subclass implements (SimplePresence, Aliasing,
+     * Avatars, ContactList), and publishes the connection.
+     */
     void startService() override;
     QString getObjectPath() const override;
     QString getBusName() const override;

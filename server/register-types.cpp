@@ -44,6 +44,8 @@ void registerTypes()
     qRegisterMetaType<Tp::ContactCapability>("Tp::ContactCapability");
     qRegisterMetaType<Tp::ContactCapabilityList>("Tp::ContactCapabilityList");
     qRegisterMetaType<Tp::ContactPresences>("Tp::ContactPresences");
+    qRegisterMetaType<Tp::ContactSubscriptionMap>("Tp::ContactSubscriptionMap");
+    qRegisterMetaType<Tp::ContactSubscriptions>("Tp::ContactSubscriptions");
     qRegisterMetaType<Tp::DBusTubeMember>("Tp::DBusTubeMember");
     qRegisterMetaType<Tp::DBusTubeMemberList>("Tp::DBusTubeMemberList");
     qRegisterMetaType<Tp::HandleIdentifierMap>("Tp::HandleIdentifierMap");

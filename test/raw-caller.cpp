@@ -63,6 +63,8 @@ QByteArray signatureOf(const QVariant& value)
         return DBUS_TYPE_OBJECT_PATH_AS_STRING;
     if (value.userType() == qMetaTypeId<QList<uint>>())
         return "au";
+    if (value.userType() == qMetaTypeId<QMap<uint, QString>>())
+        return "a{us}";
     if (value.userType() == qMetaTypeId<RawVariant>())
         return DBUS_TYPE_VARIANT_AS_STRING;
     return QByteArray();
@@ -194,6 +196,25 @@ bool appendValue(DBusMessageIter* iter, const QVariant& value)
         for (uint element : value.value<QList<uint>>())
             elements << element;
         return appendArray(iter, DBUS_TYPE_UINT32_AS_STRING, elements);
+    }
+    if (value.userType() == qMetaTypeId<QMap<uint, QString>>()) {
+        DBusMessageIter dict;
+        if (!dbus_message_iter_open_container(iter, DBUS_TYPE_ARRAY, "{us}", &dict))
+            return false;
+        const QMap<uint, QString> map = value.value<QMap<uint, QString>>();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            DBusMessageIter entry;
+            const dbus_uint32_t key = it.key();
+            const QByteArray text = it.value().toUtf8();
+            const char* textData = text.constData();
+            if (!dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry)
+                || !appendBasic(&entry, DBUS_TYPE_UINT32, &key) || !appendBasic(&entry, DBUS_TYPE_STRING, &textData)
+                || !dbus_message_iter_close_container(&dict, &entry)) {
+                dbus_message_iter_abandon_container(iter, &dict);
+                return false;
+            }
+        }
+        return dbus_message_iter_close_container(iter, &dict);
     }
     if (value.userType() == qMetaTypeId<RawVariant>())
         return appendVariant(iter, value.value<RawVariant>().value);

@@ -2,6 +2,7 @@
 // client sees them: forwarded calls, error replies, properties, signals.
 
 #include "bus-test.h"
+#include "dbus-values.h"
 #include "fake-connection.h"
 
 #include <telepathy-vesko/server/register-types.h>
@@ -53,25 +54,6 @@ Tp::ContactAttributesMap attributes()
     map.insert(11, {{QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id"), QStringLiteral("alice@x")}});
     map.insert(12, {{QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id"), QStringLiteral("bob@x")}});
     return map;
-}
-
-// A received value in the type of @p expected: the D-Bus module hands
-// containers over undecoded, so they are decoded with that type's encoding.
-QVariant decoded(const QVariant& received, const QVariant& expected)
-{
-    if (received.userType() != qMetaTypeId<QDBusArgument>())
-        return received;
-    QVariant value(expected.userType(), nullptr);
-    if (!QDBusMetaType::demarshall(received.value<QDBusArgument>(), expected.userType(), value.data()))
-        return received;
-    return value;
-}
-
-QString signatureOf(const QVariant& value)
-{
-    if (value.userType() == qMetaTypeId<QDBusArgument>())
-        return value.value<QDBusArgument>().currentSignature();
-    return QString::fromLatin1(QDBusMetaType::typeToSignature(value.userType()));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ public:
     ChannelDetailsList channels() override;
     RequestableChannelClassList requestableChannelClasses() override;
 
-private:
+protected:
     int record(const QString& operation, const QVariantList& arguments = QVariantList());
 };
 

@@ -30,6 +30,8 @@
     X(Tp::ContactCapability) \
     X(Tp::ContactCapabilityList) \
     X(Tp::ContactPresences) \
+    X(Tp::ContactSubscriptionMap) \
+    X(Tp::ContactSubscriptions) \
     X(Tp::DBusTubeMember) \
     X(Tp::DBusTubeMemberList) \
     X(Tp::HandleIdentifierMap) \

@@ -34,7 +34,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QCOMPARE(int(sizeof(typeNames) / sizeof(typeNames[0])), 85);
+        QCOMPARE(int(sizeof(typeNames) / sizeof(typeNames[0])), 87);
         // Looked up by name only: qMetaTypeId<T>() would register the type itself.
         m_before = idsByName();
         Server::registerTypes();

@@ -1,0 +1,108 @@
+#include "connection-interface-avatars-adaptor.h"
+
+#include "adaptor-support-p.h"
+
+#include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+
+namespace Server {
+
+ConnectionInterfaceAvatarsAdaptor::ConnectionInterfaceAvatarsAdaptor(QObject* parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+ConnectionInterfaceAvatarsAdaptor::~ConnectionInterfaceAvatarsAdaptor() = default;
+
+AbstractConnectionInterfaceAvatars* ConnectionInterfaceAvatarsAdaptor::getInterfaceOrFail() const
+{
+    return interfaceOrFail<AbstractConnectionInterfaceAvatars>(
+        parent(),
+        "Server::AbstractConnectionInterfaceAvatars* Server::ConnectionInterfaceAvatarsAdaptor::getInterfaceOrFail() const",
+        "AbstractConnectionInterfaceAvatars");
+}
+
+QStringList ConnectionInterfaceAvatarsAdaptor::supportedAvatarMimeTypes() const
+{
+    traceForward(this, "supportedAvatarMimeTypes");
+    return getInterfaceOrFail()->supportedAvatarMimeTypes();
+}
+
+uint ConnectionInterfaceAvatarsAdaptor::minimumAvatarHeight() const
+{
+    traceForward(this, "minimumAvatarHeight");
+    return getInterfaceOrFail()->minimumAvatarHeight();
+}
+
+uint ConnectionInterfaceAvatarsAdaptor::minimumAvatarWidth() const
+{
+    traceForward(this, "minimumAvatarWidth");
+    return getInterfaceOrFail()->minimumAvatarWidth();
+}
+
+uint ConnectionInterfaceAvatarsAdaptor::recommendedAvatarHeight() const
+{
+    traceForward(this, "recommendedAvatarHeight");
+    return getInterfaceOrFail()->recommendedAvatarHeight();
+}
+
+uint ConnectionInterfaceAvatarsAdaptor::recommendedAvatarWidth() const
+{
+    traceForward(this, "recommendedAvatarWidth");
+    return getInterfaceOrFail()->recommendedAvatarWidth();
+}
+
+uint ConnectionInterfaceAvatarsAdaptor::maximumAvatarHeight() const
+{
+    traceForward(this, "maximumAvatarHeight");
+    return getInterfaceOrFail()->maximumAvatarHeight();
+}
+
+uint ConnectionInterfaceAvatarsAdaptor::maximumAvatarWidth() const
+{
+    traceForward(this, "maximumAvatarWidth");
+    return getInterfaceOrFail()->maximumAvatarWidth();
+}
+
+uint ConnectionInterfaceAvatarsAdaptor::maximumAvatarBytes() const
+{
+    traceForward(this, "maximumAvatarBytes");
+    return getInterfaceOrFail()->maximumAvatarBytes();
+}
+
+Tp::AvatarTokenMap ConnectionInterfaceAvatarsAdaptor::GetKnownAvatarTokens(const Tp::UIntList& Contacts,
+                                                                          const QDBusMessage& message)
+{
+    Tp::AvatarTokenMap tokens;
+    checkForError(this, getInterfaceOrFail()->GetKnownAvatarTokens(Contacts, tokens), message,
+        QStringLiteral("Tp::AvatarTokenMap Server::ConnectionInterfaceAvatarsAdaptor::GetKnownAvatarTokens("
+                       "const Tp::UIntList&, const QDBusMessage&)"));
+    return tokens;
+}
+
+void ConnectionInterfaceAvatarsAdaptor::RequestAvatars(const Tp::UIntList& Contacts, const QDBusMessage& message)
+{
+    checkForError(this, getInterfaceOrFail()->RequestAvatars(Contacts), message,
+        QStringLiteral("void Server::ConnectionInterfaceAvatarsAdaptor::RequestAvatars(const Tp::UIntList&, "
+                       "const QDBusMessage&)"));
+}
+
+QString ConnectionInterfaceAvatarsAdaptor::SetAvatar(const QByteArray& Avatar, const QString& MIME_Type,
+                                                     const QDBusMessage& message)
+{
+    QString token;
+    checkForError(this, getInterfaceOrFail()->SetAvatar(Avatar, MIME_Type, token), message,
+        QStringLiteral("QString Server::ConnectionInterfaceAvatarsAdaptor::SetAvatar(const QByteArray&, "
+                       "const QString&, const QDBusMessage&)"));
+    return token;
+}
+
+void ConnectionInterfaceAvatarsAdaptor::ClearAvatar(const QDBusMessage& message)
+{
+    if (refuseArguments(this, message))
+        return;
+    checkForError(this, getInterfaceOrFail()->ClearAvatar(), message,
+                  QStringLiteral("void Server::ConnectionInterfaceAvatarsAdaptor::ClearAvatar(const QDBusMessage&)"));
+}
+
+} // namespace Server

@@ -1,0 +1,145 @@
+#include "connection-interface-contact-list-adaptor.h"
+
+#include "adaptor-support-p.h"
+#include "contact-attributes-p.h"
+
+#include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
+#include <telepathy-vesko/server/abstract-connection.h>
+
+namespace Server {
+
+ConnectionInterfaceContactListAdaptor::ConnectionInterfaceContactListAdaptor(QObject* parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+ConnectionInterfaceContactListAdaptor::~ConnectionInterfaceContactListAdaptor() = default;
+
+AbstractConnectionInterfaceContactList* ConnectionInterfaceContactListAdaptor::getInterfaceOrFail() const
+{
+    return interfaceOrFail<AbstractConnectionInterfaceContactList>(
+        parent(),
+        "Server::AbstractConnectionInterfaceContactList* "
+        "Server::ConnectionInterfaceContactListAdaptor::getInterfaceOrFail() const",
+        "AbstractConnectionInterfaceContactList");
+}
+
+uint ConnectionInterfaceContactListAdaptor::contactListState() const
+{
+    traceForward(this, "contactListState");
+    return getInterfaceOrFail()->contactListState();
+}
+
+bool ConnectionInterfaceContactListAdaptor::contactListPersists() const
+{
+    traceForward(this, "contactListPersists");
+    return getInterfaceOrFail()->contactListPersists();
+}
+
+bool ConnectionInterfaceContactListAdaptor::canChangeContactList() const
+{
+    traceForward(this, "canChangeContactList");
+    return getInterfaceOrFail()->canChangeContactList();
+}
+
+bool ConnectionInterfaceContactListAdaptor::requestUsesMessage() const
+{
+    traceForward(this, "requestUsesMessage");
+    return getInterfaceOrFail()->requestUsesMessage();
+}
+
+bool ConnectionInterfaceContactListAdaptor::downloadAtConnection() const
+{
+    traceForward(this, "downloadAtConnection");
+    return getInterfaceOrFail()->downloadAtConnection();
+}
+
+bool ConnectionInterfaceContactListAdaptor::refuseBeforeList(const QDBusMessage& message, const QString& text)
+{
+    // None (0) and Waiting (1): there is no list to answer from or change yet.
+    if (getInterfaceOrFail()->contactListState() > 1)
+        return false;
+    sendErrorReply(this, message, QStringLiteral("org.freedesktop.Telepathy.Error.NotYet"), text);
+    return true;
+}
+
+Tp::ContactAttributesMap ConnectionInterfaceContactListAdaptor::GetContactListAttributes(
+    const QStringList& Interfaces, bool Hold, const QDBusMessage& message)
+{
+    const QString text = QStringLiteral(
+        "Tp::ContactAttributesMap Server::ConnectionInterfaceContactListAdaptor::GetContactListAttributes("
+        "const QStringList&, bool, const QDBusMessage&)");
+    Tp::ContactAttributesMap attributes;
+    if (refuseBeforeList(message, text))
+        return attributes;
+
+    Tp::ContactSubscriptionMap contacts;
+    int code = getInterfaceOrFail()->contactList(contacts);
+    if (code == 0) {
+        // The list's own interface is always asked for.
+        QStringList interfaces = Interfaces;
+        const QString contactList = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
+        if (!interfaces.contains(contactList))
+            interfaces << contactList;
+        AbstractConnection* connection = static_cast<AbstractConnection*>(parent());
+        code = connection->GetContactAttributes(contacts.keys(), interfaces, Hold, attributes);
+        if (code == 0)
+            code = addInterfaceAttributes(connection, interfaces, attributes, &contacts);
+    }
+    checkForError(this, code, message, text);
+    return attributes;
+}
+
+void ConnectionInterfaceContactListAdaptor::RequestSubscription(const Tp::UIntList& Contacts, const QString& Message,
+                                                                const QDBusMessage& message)
+{
+    const QString text = QStringLiteral(
+        "void Server::ConnectionInterfaceContactListAdaptor::RequestSubscription(const Tp::UIntList&, const QString&, "
+        "const QDBusMessage&)");
+    if (!refuseBeforeList(message, text))
+        checkForError(this, getInterfaceOrFail()->RequestSubscription(Contacts, Message), message, text);
+}
+
+void ConnectionInterfaceContactListAdaptor::AuthorizePublication(const Tp::UIntList& Contacts,
+                                                                 const QDBusMessage& message)
+{
+    const QString text = QStringLiteral(
+        "void Server::ConnectionInterfaceContactListAdaptor::AuthorizePublication(const Tp::UIntList&, "
+        "const QDBusMessage&)");
+    if (!refuseBeforeList(message, text))
+        checkForError(this, getInterfaceOrFail()->AuthorizePublication(Contacts), message, text);
+}
+
+void ConnectionInterfaceContactListAdaptor::RemoveContacts(const Tp::UIntList& Contacts, const QDBusMessage& message)
+{
+    const QString text = QStringLiteral(
+        "void Server::ConnectionInterfaceContactListAdaptor::RemoveContacts(const Tp::UIntList&, const QDBusMessage&)");
+    if (!refuseBeforeList(message, text))
+        checkForError(this, getInterfaceOrFail()->RemoveContacts(Contacts), message, text);
+}
+
+void ConnectionInterfaceContactListAdaptor::Unsubscribe(const Tp::UIntList& Contacts, const QDBusMessage& message)
+{
+    checkForError(this, getInterfaceOrFail()->Unsubscribe(Contacts), message,
+        QStringLiteral("void Server::ConnectionInterfaceContactListAdaptor::Unsubscribe(const Tp::UIntList&, "
+                       "const QDBusMessage&)"));
+}
+
+void ConnectionInterfaceContactListAdaptor::Unpublish(const Tp::UIntList& Contacts, const QDBusMessage& message)
+{
+    const QString text = QStringLiteral(
+        "void Server::ConnectionInterfaceContactListAdaptor::Unpublish(const Tp::UIntList&, const QDBusMessage&)");
+    if (!refuseBeforeList(message, text))
+        checkForError(this, getInterfaceOrFail()->Unpublish(Contacts), message, text);
+}
+
+void ConnectionInterfaceContactListAdaptor::Download(const QDBusMessage& message)
+{
+    if (refuseArguments(this, message))
+        return;
+    checkForError(this, getInterfaceOrFail()->Download(), message,
+                  QStringLiteral("void Server::ConnectionInterfaceContactListAdaptor::Download(const QDBusMessage&)"));
+}
+
+} // namespace Server

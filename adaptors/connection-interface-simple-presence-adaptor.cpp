@@ -1,0 +1,78 @@
+#include "connection-interface-simple-presence-adaptor.h"
+
+#include "adaptor-support-p.h"
+
+#include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
+
+namespace Server {
+
+ConnectionInterfaceSimplePresenceAdaptor::ConnectionInterfaceSimplePresenceAdaptor(QObject* parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+ConnectionInterfaceSimplePresenceAdaptor::~ConnectionInterfaceSimplePresenceAdaptor() = default;
+
+AbstractConnectionInterfaceSimplePresence* ConnectionInterfaceSimplePresenceAdaptor::getInterfaceOrFail() const
+{
+    return interfaceOrFail<AbstractConnectionInterfaceSimplePresence>(
+        parent(),
+        "Server::AbstractConnectionInterfaceSimplePresence* "
+        "Server::ConnectionInterfaceSimplePresenceAdaptor::getInterfaceOrFail() const",
+        "AbstractConnectionInterfaceSimplePresence");
+}
+
+Tp::SimpleStatusSpecMap ConnectionInterfaceSimplePresenceAdaptor::statuses() const
+{
+    traceForward(this, "statuses");
+    return getInterfaceOrFail()->statuses();
+}
+
+uint ConnectionInterfaceSimplePresenceAdaptor::maximumStatusMessageLength() const
+{
+    traceForward(this, "maximumStatusMessageLength");
+    return getInterfaceOrFail()->maximumStatusMessageLength();
+}
+
+void ConnectionInterfaceSimplePresenceAdaptor::SetPresence(const QString& Status, const QString& Status_Message,
+                                                           const QDBusMessage& message)
+{
+    const QString text = QStringLiteral(
+        "void Server::ConnectionInterfaceSimplePresenceAdaptor::SetPresence(const QString&, const QString&, "
+        "const QDBusMessage&)");
+    AbstractConnectionInterfaceSimplePresence* presence = getInterfaceOrFail();
+
+    // What Statuses says may not be set is refused here, so that no
+    // connection has to repeat the check.
+    const Tp::SimpleStatusSpecMap known = presence->statuses();
+    const auto spec = known.constFind(Status);
+    if (spec == known.constEnd() || !spec->maySetOnSelf || (!spec->canHaveMessage && !Status_Message.isEmpty())) {
+        checkForError(this, 428, message, text); // InvalidArgument
+        return;
+    }
+
+    // Longer messages are cut, not refused; 0 means there is no limit.
+    QString statusMessage = Status_Message;
+    const uint limit = presence->maximumStatusMessageLength();
+    if (limit > 0 && uint(statusMessage.size()) > limit) {
+        int length = int(limit);
+        // Never half a surrogate pair.
+        if (statusMessage.at(length - 1).isHighSurrogate())
+            --length;
+        statusMessage.truncate(length);
+    }
+    checkForError(this, presence->SetPresence(Status, statusMessage), message, text);
+}
+
+Tp::SimpleContactPresences ConnectionInterfaceSimplePresenceAdaptor::GetPresences(const Tp::UIntList& Contacts,
+                                                                                  const QDBusMessage& message)
+{
+    Tp::SimpleContactPresences presences;
+    checkForError(this, getInterfaceOrFail()->GetPresences(Contacts, presences), message,
+        QStringLiteral("Tp::SimpleContactPresences Server::ConnectionInterfaceSimplePresenceAdaptor::GetPresences("
+                       "const Tp::UIntList&, const QDBusMessage&)"));
+    return presences;
+}
+
+} // namespace Server

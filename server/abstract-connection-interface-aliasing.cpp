@@ -1,0 +1,35 @@
+#include "abstract-connection-interface-aliasing.h"
+
+namespace Server {
+
+AbstractConnectionInterfaceAliasing::~AbstractConnectionInterfaceAliasing() = default;
+
+int AbstractConnectionInterfaceAliasing::GetAliasFlags(uint& Alias_Flags)
+{
+    Alias_Flags = 0;
+    return 0;
+}
+
+int AbstractConnectionInterfaceAliasing::RequestAliases(const Tp::UIntList& Contacts, QStringList& Aliases)
+{
+    Tp::AliasMap known;
+    if (const int code = GetAliases(Contacts, known))
+        return code;
+    QStringList ordered;
+    ordered.reserve(Contacts.size());
+    for (uint contact : Contacts) {
+        const auto found = known.constFind(contact);
+        if (found == known.constEnd())
+            return 422; // InvalidHandle
+        ordered << *found;
+    }
+    Aliases = ordered;
+    return 0;
+}
+
+int AbstractConnectionInterfaceAliasing::SetAliases(const Tp::AliasMap&)
+{
+    return 411; // NotImplemented
+}
+
+} // namespace Server

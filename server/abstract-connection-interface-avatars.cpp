@@ -1,0 +1,57 @@
+#include "abstract-connection-interface-avatars.h"
+
+namespace Server {
+
+AbstractConnectionInterfaceAvatars::~AbstractConnectionInterfaceAvatars() = default;
+
+QStringList AbstractConnectionInterfaceAvatars::supportedAvatarMimeTypes()
+{
+    return QStringList();
+}
+
+uint AbstractConnectionInterfaceAvatars::minimumAvatarHeight()
+{
+    return 0;
+}
+
+uint AbstractConnectionInterfaceAvatars::minimumAvatarWidth()
+{
+    return 0;
+}
+
+uint AbstractConnectionInterfaceAvatars::recommendedAvatarHeight()
+{
+    return 0;
+}
+
+uint AbstractConnectionInterfaceAvatars::recommendedAvatarWidth()
+{
+    return 0;
+}
+
+uint AbstractConnectionInterfaceAvatars::maximumAvatarHeight()
+{
+    return 0;
+}
+
+uint AbstractConnectionInterfaceAvatars::maximumAvatarWidth()
+{
+    return 0;
+}
+
+uint AbstractConnectionInterfaceAvatars::maximumAvatarBytes()
+{
+    return 0;
+}
+
+int AbstractConnectionInterfaceAvatars::SetAvatar(const QByteArray&, const QString&, QString&)
+{
+    return 411; // NotImplemented
+}
+
+int AbstractConnectionInterfaceAvatars::ClearAvatar()
+{
+    return 411; // NotImplemented
+}
+
+} // namespace Server

@@ -1,0 +1,83 @@
+#include "abstract-connection-interface-contact-list.h"
+
+namespace Server {
+
+namespace {
+
+constexpr int notImplemented = 411;
+constexpr uint contactListSuccess = 3;
+constexpr uint subscriptionNo = 1;
+
+} // namespace
+
+AbstractConnectionInterfaceContactList::~AbstractConnectionInterfaceContactList() = default;
+
+bool AbstractConnectionInterfaceContactList::contactListPersists()
+{
+    return true;
+}
+
+bool AbstractConnectionInterfaceContactList::canChangeContactList()
+{
+    return false;
+}
+
+bool AbstractConnectionInterfaceContactList::requestUsesMessage()
+{
+    return false;
+}
+
+bool AbstractConnectionInterfaceContactList::downloadAtConnection()
+{
+    return true;
+}
+
+int AbstractConnectionInterfaceContactList::contactSubscriptions(const Tp::UIntList& handles,
+                                                                 Tp::ContactSubscriptionMap& states)
+{
+    // Until the list is there, the attributes are left out rather than
+    // reported as unknown.
+    if (contactListState() != contactListSuccess)
+        return 0;
+    Tp::ContactSubscriptionMap list;
+    if (const int code = contactList(list))
+        return code;
+    for (uint handle : handles) {
+        const auto found = list.constFind(handle);
+        states.insert(handle, found != list.constEnd() ? *found
+                                                       : Tp::ContactSubscriptions{subscriptionNo, subscriptionNo, QString()});
+    }
+    return 0;
+}
+
+int AbstractConnectionInterfaceContactList::RequestSubscription(const Tp::UIntList&, const QString&)
+{
+    return notImplemented;
+}
+
+int AbstractConnectionInterfaceContactList::AuthorizePublication(const Tp::UIntList&)
+{
+    return notImplemented;
+}
+
+int AbstractConnectionInterfaceContactList::RemoveContacts(const Tp::UIntList&)
+{
+    return notImplemented;
+}
+
+int AbstractConnectionInterfaceContactList::Unsubscribe(const Tp::UIntList&)
+{
+    return notImplemented;
+}
+
+int AbstractConnectionInterfaceContactList::Unpublish(const Tp::UIntList&)
+{
+    return notImplemented;
+}
+
+int AbstractConnectionInterfaceContactList::Download()
+{
+    return 0;
+}
+
+} // namespace Server

@@ -1,0 +1,14 @@
+#ifndef VESKO_TESTS_DBUS_VALUES_H
+#define VESKO_TESTS_DBUS_VALUES_H
+
+#include <QString>
+#include <QVariant>
+
+// A received value in the type of @p expected: the D-Bus module hands
+// containers over undecoded, so they are decoded with that type's encoding.
+QVariant decoded(const QVariant& received, const QVariant& expected);
+
+// The D-Bus signature of a received value.
+QString signatureOf(const QVariant& value);
+
+#endif

@@ -1,0 +1,96 @@
+#ifndef VESKO_TESTS_ROSTER_CONNECTION_H
+#define VESKO_TESTS_ROSTER_CONNECTION_H
+
+#include "fake-connection.h"
+
+#include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
+#include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
+#include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
+
+// A FakeConnection that also implements the four connection interface
+// classes, recording their calls in the same way (operations named as in
+// the classes). Operations with a default in the library are recorded only
+// where `overrideDefaults` is set, so that the defaults can be tried too.
+class RosterConnection : public FakeConnection,
+                         public Server::AbstractConnectionInterfaceSimplePresence,
+                         public Server::AbstractConnectionInterfaceAliasing,
+                         public Server::AbstractConnectionInterfaceAvatars,
+                         public Server::AbstractConnectionInterfaceContactList
+{
+    Q_OBJECT
+
+public:
+    RosterConnection(const QString& name, QObject* parent = nullptr);
+
+    bool overrideDefaults = true;
+
+    Tp::SimpleStatusSpecMap statusMap;
+    uint messageLimit = 0;
+    Tp::SimpleContactPresences presences;
+    uint aliasFlags = 0;
+    QStringList orderedAliases;
+    Tp::AliasMap aliases;
+    QStringList mimeTypes;
+    uint avatarSizes[7] = {0, 0, 0, 0, 0, 0, 0}; // the six sizes in pixels, then bytes
+    Tp::AvatarTokenMap tokens;
+    QString newToken;
+    uint listState = 3;
+    bool persists = false;
+    bool canChange = true;
+    bool usesMessage = true;
+    bool downloadAtConnect = false;
+    Tp::ContactSubscriptionMap roster;
+
+    Tp::SimpleStatusSpecMap statuses() override;
+    uint maximumStatusMessageLength() override;
+    int SetPresence(const QString& Status, const QString& Status_Message) override;
+    int GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence) override;
+
+    int GetAliasFlags(uint& Alias_Flags) override;
+    int RequestAliases(const Tp::UIntList& Contacts, QStringList& Aliases) override;
+    int GetAliases(const Tp::UIntList& Contacts, Tp::AliasMap& Aliases) override;
+    int SetAliases(const Tp::AliasMap& Aliases) override;
+
+    QStringList supportedAvatarMimeTypes() override;
+    uint minimumAvatarHeight() override;
+    uint minimumAvatarWidth() override;
+    uint recommendedAvatarHeight() override;
+    uint recommendedAvatarWidth() override;
+    uint maximumAvatarHeight() override;
+    uint maximumAvatarWidth() override;
+    uint maximumAvatarBytes() override;
+    int GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::AvatarTokenMap& Tokens) override;
+    int RequestAvatars(const Tp::UIntList& Contacts) override;
+    int SetAvatar(const QByteArray& Avatar, const QString& MIME_Type, QString& Token) override;
+    int ClearAvatar() override;
+
+    uint contactListState() override;
+    bool contactListPersists() override;
+    bool canChangeContactList() override;
+    bool requestUsesMessage() override;
+    bool downloadAtConnection() override;
+    int contactList(Tp::ContactSubscriptionMap& contacts) override;
+    int contactSubscriptions(const Tp::UIntList& handles, Tp::ContactSubscriptionMap& states) override;
+    int RequestSubscription(const Tp::UIntList& Contacts, const QString& Message) override;
+    int AuthorizePublication(const Tp::UIntList& Contacts) override;
+    int RemoveContacts(const Tp::UIntList& Contacts) override;
+    int Unsubscribe(const Tp::UIntList& Contacts) override;
+    int Unpublish(const Tp::UIntList& Contacts) override;
+    int Download() override;
+
+Q_SIGNALS:
+    void PresencesChanged(const Tp::SimpleContactPresences& Presence);
+    void AliasesChanged(const Tp::AliasPairList& Aliases);
+    void AvatarUpdated(uint Contact, const QString& New_Avatar_Token);
+    void AvatarRetrieved(uint Contact, const QString& Token, const QByteArray& Avatar, const QString& Type);
+    void ContactListStateChanged(uint Contact_List_State);
+    void ContactsChangedWithID(const Tp::ContactSubscriptionMap& Changes, const Tp::HandleIdentifierMap& Identifiers,
+                               const Tp::HandleIdentifierMap& Removals);
+    void ContactsChanged(const Tp::ContactSubscriptionMap& Changes, const Tp::UIntList& Removals);
+
+private:
+    uint size(const char* operation, int index);
+};
+
+#endif
