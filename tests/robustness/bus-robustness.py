@@ -52,6 +52,11 @@ CM_IFACE = TP + '.ConnectionManager'
 CONN_IFACE = TP + '.Connection'
 REQUESTS_IFACE = TP + '.Connection.Interface.Requests'
 CHANNEL_IFACE = TP + '.Channel'
+SIMPLE_PRESENCE_IFACE = TP + '.Connection.Interface.SimplePresence'
+ALIASING_IFACE = TP + '.Connection.Interface.Aliasing'
+AVATARS_IFACE = TP + '.Connection.Interface.Avatars'
+CONTACT_LIST_IFACE = TP + '.Connection.Interface.ContactList'
+CONTACT_IFACES = [SIMPLE_PRESENCE_IFACE, ALIASING_IFACE, AVATARS_IFACE, CONTACT_LIST_IFACE]
 PROPS_IFACE = 'org.freedesktop.DBus.Properties'
 INTROSPECTABLE = 'org.freedesktop.DBus.Introspectable'
 PEER = 'org.freedesktop.DBus.Peer'
@@ -594,7 +599,14 @@ class World:
                                                     dbus.Array([self.self_handle], signature='u')],
             (CONN_IFACE, 'InspectHandles'): lambda: [dbus.UInt32(1), dbus.Array([self.self_handle], signature='u')],
             (CONN_IFACE + '.Interface.Contacts', 'GetContactAttributes'): lambda: [
-                dbus.Array([self.self_handle], signature='u'), dbus.Array([], signature='s'), False],
+                dbus.Array([self.self_handle], signature='u'), dbus.Array(CONTACT_IFACES, signature='s'), False],
+            (SIMPLE_PRESENCE_IFACE, 'SetPresence'): lambda: ['available', 'robust'],
+            (ALIASING_IFACE, 'SetAliases'): lambda: [dbus.Dictionary({self.self_handle: 'Robust'}, signature='us')],
+            (AVATARS_IFACE, 'SetAvatar'): lambda: [dbus.ByteArray(b'\x89PNG robust'), 'image/png'],
+            (CONTACT_LIST_IFACE, 'GetContactListAttributes'): lambda: [dbus.Array(CONTACT_IFACES, signature='s'),
+                                                                       False],
+            (CONTACT_LIST_IFACE, 'RequestSubscription'): lambda: [dbus.Array([self.self_handle], signature='u'),
+                                                                  'robust'],
             (REQUESTS_IFACE, 'CreateChannel'): lambda: [self.channel_request(0, self.fresh_target())],
             (REQUESTS_IFACE, 'EnsureChannel'): lambda: [self.channel_request(0, peer)],
             (TP + '.Channel.Type.Text', 'Send'): lambda: [dbus.UInt32(0), 'hello'],
@@ -610,6 +622,9 @@ class World:
         }
         if key in known:
             return known[key]()
+        # Contacts: the self handle, which is always valid.
+        if method.interface in CONTACT_IFACES and method.in_signature == 'au':
+            return [dbus.Array([self.self_handle], signature='u')]
         return [sample(t) for t in method.ins]
 
     def pending_id(self, target):

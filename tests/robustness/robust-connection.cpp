@@ -268,3 +268,178 @@ void RobustConnection::channelClosed(RobustChannel* channel)
     }
     emit ChannelClosed(QDBusObjectPath(channel->getObjectPath()));
 }
+
+// ---- presence, aliases, avatars, roster ----------------------------------
+
+bool RobustConnection::allValid(const Tp::UIntList& handles) const
+{
+    for (uint handle : handles) {
+        if (identifierOf(handle).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+Tp::SimpleStatusSpecMap RobustConnection::statuses()
+{
+    return Tp::SimpleStatusSpecMap{{QStringLiteral("available"), {2, true, true}},
+                                   {QStringLiteral("away"), {3, true, true}},
+                                   {QStringLiteral("offline"), {1, false, false}}};
+}
+
+int RobustConnection::SetPresence(const QString& Status, const QString& Status_Message)
+{
+    m_presence = Tp::SimplePresence{statuses().value(Status).type, Status, Status_Message};
+    emit PresencesChanged(Tp::SimpleContactPresences{{selfHandle(), m_presence}});
+    return 0;
+}
+
+int RobustConnection::GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence)
+{
+    if (!allValid(Contacts))
+        return invalidHandle;
+    for (uint contact : Contacts)
+        Presence.insert(contact, contact == selfHandle() ? m_presence
+                                                         : Tp::SimplePresence{2, QStringLiteral("available"), QString()});
+    return 0;
+}
+
+int RobustConnection::GetAliasFlags(uint& Alias_Flags)
+{
+    Alias_Flags = 1; // User_Set
+    return 0;
+}
+
+int RobustConnection::GetAliases(const Tp::UIntList& Contacts, Tp::AliasMap& Aliases)
+{
+    if (!allValid(Contacts))
+        return invalidHandle;
+    for (uint contact : Contacts)
+        Aliases.insert(contact, m_aliases.value(contact, identifierOf(contact)));
+    return 0;
+}
+
+int RobustConnection::SetAliases(const Tp::AliasMap& Aliases)
+{
+    if (!allValid(Aliases.keys()))
+        return invalidHandle;
+    Tp::AliasPairList changed;
+    for (auto it = Aliases.cbegin(); it != Aliases.cend(); ++it) {
+        m_aliases.insert(it.key(), it.value());
+        changed << Tp::AliasPair{it.key(), it.value()};
+    }
+    emit AliasesChanged(changed);
+    return 0;
+}
+
+QStringList RobustConnection::supportedAvatarMimeTypes()
+{
+    return QStringList{QStringLiteral("image/png")};
+}
+
+int RobustConnection::GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::AvatarTokenMap& Tokens)
+{
+    if (!allValid(Contacts))
+        return invalidHandle;
+    for (uint contact : Contacts) {
+        if (contact == selfHandle())
+            Tokens.insert(contact, m_avatarToken);
+    }
+    return 0;
+}
+
+int RobustConnection::RequestAvatars(const Tp::UIntList& Contacts)
+{
+    if (!allValid(Contacts))
+        return invalidHandle;
+    if (Contacts.contains(selfHandle()) && !m_avatar.isEmpty())
+        emit AvatarRetrieved(selfHandle(), m_avatarToken, m_avatar, QStringLiteral("image/png"));
+    return 0;
+}
+
+int RobustConnection::SetAvatar(const QByteArray& Avatar, const QString& MIME_Type, QString& Token)
+{
+    Q_UNUSED(MIME_Type)
+    // Only the size is kept of what may be a huge picture.
+    m_avatar = Avatar.left(64);
+    m_avatarToken = QString::number(qHash(Avatar), 16);
+    Token = m_avatarToken;
+    emit AvatarUpdated(selfHandle(), m_avatarToken);
+    return 0;
+}
+
+int RobustConnection::ClearAvatar()
+{
+    m_avatar.clear();
+    m_avatarToken.clear();
+    emit AvatarUpdated(selfHandle(), QString());
+    return 0;
+}
+
+uint RobustConnection::contactListState()
+{
+    return 3; // Success
+}
+
+bool RobustConnection::canChangeContactList()
+{
+    return true;
+}
+
+int RobustConnection::contactList(Tp::ContactSubscriptionMap& contacts)
+{
+    contacts = m_roster;
+    return 0;
+}
+
+void RobustConnection::changeList(const Tp::UIntList& handles, uint subscribe, uint publish)
+{
+    Tp::ContactSubscriptionMap changes;
+    Tp::HandleIdentifierMap identifiers;
+    Tp::HandleIdentifierMap removals;
+    for (uint handle : handles) {
+        if (subscribe == 1 && publish == 1) {
+            if (m_roster.remove(handle))
+                removals.insert(handle, identifierOf(handle));
+        } else {
+            const Tp::ContactSubscriptions states{subscribe, publish, QString()};
+            m_roster.insert(handle, states);
+            changes.insert(handle, states);
+            identifiers.insert(handle, identifierOf(handle));
+        }
+    }
+    emit ContactsChangedWithID(changes, identifiers, removals);
+    emit ContactsChanged(changes, removals.keys());
+}
+
+int RobustConnection::RequestSubscription(const Tp::UIntList& Contacts, const QString& Message)
+{
+    Q_UNUSED(Message)
+    if (!allValid(Contacts))
+        return invalidHandle;
+    changeList(Contacts, 4, 4);
+    return 0;
+}
+
+int RobustConnection::AuthorizePublication(const Tp::UIntList& Contacts)
+{
+    return RequestSubscription(Contacts, QString());
+}
+
+int RobustConnection::RemoveContacts(const Tp::UIntList& Contacts)
+{
+    if (!allValid(Contacts))
+        return invalidHandle;
+    changeList(Contacts, 1, 1);
+    return 0;
+}
+
+int RobustConnection::Unsubscribe(const Tp::UIntList& Contacts)
+{
+    return RemoveContacts(Contacts);
+}
+
+int RobustConnection::Unpublish(const Tp::UIntList& Contacts)
+{
+    return RemoveContacts(Contacts);
+}
