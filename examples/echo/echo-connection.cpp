@@ -1,6 +1,5 @@
 #include "echo-connection.h"
 
-#include "echo-presence-adaptor.h"
 #include "echo-text-channel.h"
 
 #include <telepathy-vesko/server/name-escaping.h>
@@ -22,7 +21,16 @@ enum : int {
 };
 
 const QString contactIdAttribute = TP_QT_IFACE_CONNECTION + QLatin1String("/contact-id");
-const QString presenceAttribute = TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE + QLatin1String("/presence");
+
+// Alice's picture: a PNG of one red pixel.
+const QByteArray alicePicture(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+    "\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\x78\xe0\x60\x00"
+    "\x00\x03\x54\x01\x51\xbe\x4d\xbc\x0d\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    69);
+
+// How long Carol stays, and stays away.
+constexpr int carolStepMs = 3000;
 
 // Contacts are the only handles of the echo protocol; the other handle
 // types of Telepathy (room, list, group) exist but are not offered here.
@@ -35,9 +43,19 @@ int checkHandleType(uint type)
     return InvalidArgument;
 }
 
+Tp::SimpleStatusSpecMap echoStatuses()
+{
+    Tp::SimpleStatusSpecMap statuses;
+    statuses.insert(QStringLiteral("available"), Tp::SimpleStatusSpec{Tp::ConnectionPresenceTypeAvailable, true, true});
+    statuses.insert(QStringLiteral("away"), Tp::SimpleStatusSpec{Tp::ConnectionPresenceTypeAway, true, true});
+    statuses.insert(QStringLiteral("busy"), Tp::SimpleStatusSpec{Tp::ConnectionPresenceTypeBusy, true, true});
+    statuses.insert(QStringLiteral("offline"), Tp::SimpleStatusSpec{Tp::ConnectionPresenceTypeOffline, false, false});
+    return statuses;
+}
+
 Tp::SimplePresence presence(const QString& status, const QString& message = QString())
 {
-    return Tp::SimplePresence{EchoConnection::statuses().value(status).type, status, message};
+    return Tp::SimplePresence{echoStatuses().value(status).type, status, message};
 }
 
 } // namespace
@@ -49,16 +67,24 @@ EchoConnection::EchoConnection(const QString& account, QObject* parent)
     , m_requestedPresence(presence(QStringLiteral("available")))
 {
     m_selfHandle = m_contacts.ensureHandle(account);
+    m_roster.setAlias(m_selfHandle, m_contacts.identifier(m_selfHandle));
+    const QMap<QString, QString> friends = EchoRoster::friends();
+    for (auto it = friends.constBegin(); it != friends.constEnd(); ++it) {
+        const uint handle = m_contacts.ensureHandle(it.key());
+        if (handle == m_selfHandle)
+            continue;
+        m_roster.add(handle);
+        m_roster.setAlias(handle, it.value());
+        // The friends' pictures are known: Alice has one, the others none.
+        m_roster.setAvatar(handle, it.key().startsWith(QLatin1String("alice@")) ? alicePicture : QByteArray(),
+                           QStringLiteral("image/png"));
+    }
+    m_carol = m_contacts.ensureHandle(QStringLiteral("carol@echo.example"));
+    m_carolTimer.setInterval(carolStepMs);
+    connect(&m_carolTimer, &QTimer::timeout, this, &EchoConnection::carolSteps);
 }
 
 EchoConnection::~EchoConnection() = default;
-
-void EchoConnection::startService()
-{
-    new EchoPresenceAdaptor(this);
-    addInterface(TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE);
-    AbstractConnection::startService();
-}
 
 // ---- status ---------------------------------------------------------------
 
@@ -73,7 +99,20 @@ void EchoConnection::Connect()
         if (m_status != Tp::ConnectionStatusConnecting)
             return;
         setStatus(Tp::ConnectionStatusConnected);
-        emit PresencesChanged(Tp::SimpleContactPresences{{{m_selfHandle, presenceOf(m_selfHandle)}}});
+        Tp::SimpleContactPresences presences;
+        presences.insert(m_selfHandle, presenceOf(m_selfHandle));
+        const Tp::ContactSubscriptionMap list = m_roster.contacts();
+        for (auto it = list.constBegin(); it != list.constEnd(); ++it)
+            presences.insert(it.key(), presenceOf(it.key()));
+        emit PresencesChanged(presences);
+        // The list is there at once: the echo network keeps it nowhere.
+        emit ContactListStateChanged(Tp::ContactListStateSuccess);
+        Tp::HandleIdentifierMap identifiers;
+        for (auto it = list.constBegin(); it != list.constEnd(); ++it)
+            identifiers.insert(it.key(), m_contacts.identifier(it.key()));
+        emit ContactsChangedWithID(list, identifiers, Tp::HandleIdentifierMap());
+        emit ContactsChanged(list, Tp::UIntList());
+        m_carolTimer.start();
     });
 }
 
@@ -82,6 +121,7 @@ void EchoConnection::Disconnect()
     if (m_finished)
         return;
     m_finished = true;
+    m_carolTimer.stop();
     const QList<EchoTextChannel*> open = m_channels;
     for (EchoTextChannel* channel : open)
         channel->Close();
@@ -156,22 +196,18 @@ int EchoConnection::ReleaseHandles(uint Handle_Type, const Tp::UIntList& Handles
 
 QStringList EchoConnection::contactAttributeInterfaces()
 {
-    return {TP_QT_IFACE_CONNECTION, TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE};
+    // The library adds the interfaces of the interface classes.
+    return {TP_QT_IFACE_CONNECTION};
 }
 
-int EchoConnection::GetContactAttributes(Tp::UIntList Handles, const QStringList& Interfaces, bool /*Hold*/,
+int EchoConnection::GetContactAttributes(Tp::UIntList Handles, const QStringList& /*Interfaces*/, bool /*Hold*/,
                                          Tp::ContactAttributesMap& Attributes)
 {
-    // Unknown handles are left out of the answer rather than failing it.
-    const bool withPresence = Interfaces.contains(TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE);
+    // Unknown handles are left out of the answer rather than failing it;
+    // presence, alias, picture and list states come from the library.
     for (uint handle : Handles) {
-        if (!m_contacts.isValid(handle))
-            continue;
-        QVariantMap attributes;
-        attributes.insert(contactIdAttribute, m_contacts.identifier(handle));
-        if (withPresence)
-            attributes.insert(presenceAttribute, QVariant::fromValue(presenceOf(handle)));
-        Attributes.insert(handle, attributes);
+        if (m_contacts.isValid(handle))
+            Attributes.insert(handle, QVariantMap{{contactIdAttribute, m_contacts.identifier(handle)}});
     }
     return 0;
 }
@@ -180,42 +216,217 @@ int EchoConnection::GetContactAttributes(Tp::UIntList Handles, const QStringList
 
 Tp::SimpleStatusSpecMap EchoConnection::statuses()
 {
-    Tp::SimpleStatusSpecMap statuses;
-    statuses.insert(QStringLiteral("available"), Tp::SimpleStatusSpec{Tp::ConnectionPresenceTypeAvailable, true, true});
-    statuses.insert(QStringLiteral("away"), Tp::SimpleStatusSpec{Tp::ConnectionPresenceTypeAway, true, true});
-    statuses.insert(QStringLiteral("busy"), Tp::SimpleStatusSpec{Tp::ConnectionPresenceTypeBusy, true, true});
-    statuses.insert(QStringLiteral("offline"), Tp::SimpleStatusSpec{Tp::ConnectionPresenceTypeOffline, false, false});
-    return statuses;
+    return echoStatuses();
+}
+
+bool EchoConnection::connected() const
+{
+    return m_status == Tp::ConnectionStatusConnected;
 }
 
 Tp::SimplePresence EchoConnection::presenceOf(uint contact) const
 {
-    if (contact != m_selfHandle)
-        return presence(QStringLiteral("available")); // echo contacts are always there
-    if (m_status != Tp::ConnectionStatusConnected)
+    if (!connected())
         return presence(QStringLiteral("offline"));
-    return m_requestedPresence;
+    if (contact == m_selfHandle)
+        return m_requestedPresence;
+    if (contact == m_carol && m_carolAway)
+        return presence(QStringLiteral("away"), QStringLiteral("back soon"));
+    return presence(QStringLiteral("available")); // echo contacts are always there
 }
 
-int EchoConnection::SetPresence(const QString& status, const QString& statusMessage)
+void EchoConnection::carolSteps()
 {
-    const Tp::SimpleStatusSpecMap known = statuses();
-    if (!known.contains(status) || !known.value(status).maySetOnSelf)
-        return InvalidArgument;
-    // Set before connecting, the presence is published once connected.
-    m_requestedPresence = presence(status, statusMessage);
-    if (m_status == Tp::ConnectionStatusConnected)
+    m_carolAway = !m_carolAway;
+    emit PresencesChanged(Tp::SimpleContactPresences{{{m_carol, presenceOf(m_carol)}}});
+}
+
+int EchoConnection::SetPresence(const QString& Status, const QString& Status_Message)
+{
+    // The library has checked the status against statuses(). Set before
+    // connecting, the presence is published once connected.
+    m_requestedPresence = presence(Status, Status_Message);
+    if (connected())
         emit PresencesChanged(Tp::SimpleContactPresences{{{m_selfHandle, m_requestedPresence}}});
     return 0;
 }
 
-int EchoConnection::GetPresences(const Tp::UIntList& contacts, Tp::SimpleContactPresences& presences)
+int EchoConnection::GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence)
 {
-    if (!m_contacts.areValid(contacts))
+    if (!m_contacts.areValid(Contacts))
         return InvalidHandle;
-    for (uint contact : contacts)
-        presences.insert(contact, presenceOf(contact));
+    for (uint contact : Contacts)
+        Presence.insert(contact, presenceOf(contact));
     return 0;
+}
+
+// ---- aliases ---------------------------------------------------------------
+
+int EchoConnection::GetAliasFlags(uint& Alias_Flags)
+{
+    Alias_Flags = Tp::ConnectionAliasFlagUserSet; // the user names contacts too
+    return 0;
+}
+
+int EchoConnection::GetAliases(const Tp::UIntList& Contacts, Tp::AliasMap& Aliases)
+{
+    if (!m_contacts.areValid(Contacts))
+        return InvalidHandle;
+    for (uint contact : Contacts) {
+        const QString alias = m_roster.alias(contact);
+        Aliases.insert(contact, alias.isEmpty() ? m_contacts.identifier(contact) : alias);
+    }
+    return 0;
+}
+
+int EchoConnection::SetAliases(const Tp::AliasMap& Aliases)
+{
+    if (!m_contacts.areValid(Aliases.keys()))
+        return InvalidHandle;
+    Tp::AliasPairList changed;
+    for (auto it = Aliases.constBegin(); it != Aliases.constEnd(); ++it) {
+        m_roster.setAlias(it.key(), it.value());
+        changed << Tp::AliasPair{it.key(), it.value()};
+    }
+    emit AliasesChanged(changed);
+    return 0;
+}
+
+// ---- avatars ---------------------------------------------------------------
+
+QStringList EchoConnection::supportedAvatarMimeTypes()
+{
+    return {QStringLiteral("image/png"), QStringLiteral("image/jpeg")};
+}
+
+uint EchoConnection::maximumAvatarBytes()
+{
+    return 256 * 1024;
+}
+
+int EchoConnection::GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::AvatarTokenMap& Tokens)
+{
+    if (!m_contacts.areValid(Contacts))
+        return InvalidHandle;
+    // The user's own picture is known once set or cleared: the echo
+    // network forgets it between connections.
+    for (uint contact : Contacts) {
+        if (m_roster.hasKnownAvatar(contact))
+            Tokens.insert(contact, m_roster.avatar(contact).token);
+    }
+    return 0;
+}
+
+int EchoConnection::RequestAvatars(const Tp::UIntList& Contacts)
+{
+    if (!m_contacts.areValid(Contacts))
+        return InvalidHandle;
+    for (uint contact : Contacts) {
+        const EchoRoster::Avatar avatar = m_roster.avatar(contact);
+        if (!avatar.data.isEmpty())
+            emit AvatarRetrieved(contact, avatar.token, avatar.data, avatar.mimeType);
+    }
+    return 0;
+}
+
+int EchoConnection::SetAvatar(const QByteArray& Avatar, const QString& MIME_Type, QString& Token)
+{
+    if (Avatar.isEmpty() || uint(Avatar.size()) > maximumAvatarBytes()
+        || !supportedAvatarMimeTypes().contains(MIME_Type))
+        return InvalidArgument;
+    m_roster.setAvatar(m_selfHandle, Avatar, MIME_Type);
+    Token = m_roster.avatar(m_selfHandle).token;
+    emit AvatarUpdated(m_selfHandle, Token);
+    return 0;
+}
+
+int EchoConnection::ClearAvatar()
+{
+    m_roster.setAvatar(m_selfHandle, QByteArray(), QString());
+    emit AvatarUpdated(m_selfHandle, QString());
+    return 0;
+}
+
+// ---- contact list ----------------------------------------------------------
+
+uint EchoConnection::contactListState()
+{
+    return connected() ? Tp::ContactListStateSuccess : Tp::ContactListStateNone;
+}
+
+bool EchoConnection::canChangeContactList()
+{
+    return true;
+}
+
+int EchoConnection::contactList(Tp::ContactSubscriptionMap& contacts)
+{
+    contacts = m_roster.contacts();
+    return 0;
+}
+
+void EchoConnection::messaged(uint contact)
+{
+    if (connected() && contact != m_selfHandle && !m_roster.contains(contact))
+        changeList({contact}, {});
+}
+
+void EchoConnection::changeList(const Tp::UIntList& added, const Tp::UIntList& removed)
+{
+    Tp::ContactSubscriptionMap changes;
+    Tp::HandleIdentifierMap identifiers;
+    Tp::HandleIdentifierMap removals;
+    for (uint contact : added) {
+        if (contact == m_selfHandle || !m_roster.add(contact))
+            continue;
+        changes.insert(contact, Tp::ContactSubscriptions{Tp::SubscriptionStateYes, Tp::SubscriptionStateYes, QString()});
+        identifiers.insert(contact, m_contacts.identifier(contact));
+    }
+    for (uint contact : removed) {
+        if (m_roster.remove(contact))
+            removals.insert(contact, m_contacts.identifier(contact));
+    }
+    if (changes.isEmpty() && removals.isEmpty())
+        return;
+    emit ContactsChangedWithID(changes, identifiers, removals);
+    emit ContactsChanged(changes, removals.keys());
+}
+
+// Echo contacts accept every request at once, and subscriptions go both
+// ways: asking for one direction gives both, dropping one drops both.
+int EchoConnection::RequestSubscription(const Tp::UIntList& Contacts, const QString& /*Message*/)
+{
+    if (!connected())
+        return Disconnected;
+    if (!m_contacts.areValid(Contacts))
+        return InvalidHandle;
+    changeList(Contacts, {});
+    return 0;
+}
+
+int EchoConnection::AuthorizePublication(const Tp::UIntList& Contacts)
+{
+    return RequestSubscription(Contacts, QString());
+}
+
+int EchoConnection::RemoveContacts(const Tp::UIntList& Contacts)
+{
+    if (!connected())
+        return Disconnected;
+    if (!m_contacts.areValid(Contacts))
+        return InvalidHandle;
+    changeList({}, Contacts);
+    return 0;
+}
+
+int EchoConnection::Unsubscribe(const Tp::UIntList& Contacts)
+{
+    return RemoveContacts(Contacts);
+}
+
+int EchoConnection::Unpublish(const Tp::UIntList& Contacts)
+{
+    return RemoveContacts(Contacts);
 }
 
 // ---- channels -------------------------------------------------------------

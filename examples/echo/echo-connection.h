@@ -2,20 +2,35 @@
 #define VESKO_ECHO_CONNECTION_H
 
 #include "echo-contacts.h"
+#include "echo-roster.h"
 
+#include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
+#include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
+#include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 #include <telepathy-vesko/server/abstract-connection.h>
 
 #include <QList>
+#include <QTimer>
 
 #include <TelepathyQt/Types>
 
 class EchoTextChannel;
 
 // One echo account's connection. It keeps what the library leaves to the
-// connection manager: the status, the contact handles, the self presence and
-// the open channels. Every contact on the echo network answers each message
-// with the same text.
-class EchoConnection : public Server::AbstractConnection
+// connection manager: the status, the contact handles, the presences, the
+// contact list with names and pictures, and the open channels. Every
+// contact on the echo network answers each message with the same text;
+// Carol keeps stepping away and coming back.
+//
+// Deriving from the four interface classes is all it takes for the library
+// to export SimplePresence, Aliasing, Avatars and ContactList, and to add
+// their attributes to GetContactAttributes.
+class EchoConnection : public Server::AbstractConnection,
+                       public Server::AbstractConnectionInterfaceSimplePresence,
+                       public Server::AbstractConnectionInterfaceAliasing,
+                       public Server::AbstractConnectionInterfaceAvatars,
+                       public Server::AbstractConnectionInterfaceContactList
 {
     Q_OBJECT
 
@@ -23,11 +38,9 @@ public:
     EchoConnection(const QString& account, QObject* parent);
     ~EchoConnection() override;
 
-    // Adds the presence adaptor and lists its interface before the library
-    // creates its own adaptors and publishes the connection.
-    void startService() override;
-
     EchoContacts& contacts() { return m_contacts; }
+    // A message went to @p contact: the contact joins the list.
+    void messaged(uint contact);
 
     // org.freedesktop.Telepathy.Connection
     void Connect() override;
@@ -52,14 +65,43 @@ public:
     ChannelDetailsList channels() override;
     RequestableChannelClassList requestableChannelClasses() override;
 
-    // org.freedesktop.Telepathy.Connection.Interface.SimplePresence, through
-    // EchoPresenceAdaptor
-    static Tp::SimpleStatusSpecMap statuses();
-    int SetPresence(const QString& status, const QString& statusMessage);
-    int GetPresences(const Tp::UIntList& contacts, Tp::SimpleContactPresences& presences);
+    // org.freedesktop.Telepathy.Connection.Interface.SimplePresence
+    Tp::SimpleStatusSpecMap statuses() override;
+    int SetPresence(const QString& Status, const QString& Status_Message) override;
+    int GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence) override;
+
+    // org.freedesktop.Telepathy.Connection.Interface.Aliasing
+    int GetAliasFlags(uint& Alias_Flags) override;
+    int GetAliases(const Tp::UIntList& Contacts, Tp::AliasMap& Aliases) override;
+    int SetAliases(const Tp::AliasMap& Aliases) override;
+
+    // org.freedesktop.Telepathy.Connection.Interface.Avatars
+    QStringList supportedAvatarMimeTypes() override;
+    uint maximumAvatarBytes() override;
+    int GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::AvatarTokenMap& Tokens) override;
+    int RequestAvatars(const Tp::UIntList& Contacts) override;
+    int SetAvatar(const QByteArray& Avatar, const QString& MIME_Type, QString& Token) override;
+    int ClearAvatar() override;
+
+    // org.freedesktop.Telepathy.Connection.Interface.ContactList
+    uint contactListState() override;
+    bool canChangeContactList() override;
+    int contactList(Tp::ContactSubscriptionMap& contacts) override;
+    int RequestSubscription(const Tp::UIntList& Contacts, const QString& Message) override;
+    int AuthorizePublication(const Tp::UIntList& Contacts) override;
+    int RemoveContacts(const Tp::UIntList& Contacts) override;
+    int Unsubscribe(const Tp::UIntList& Contacts) override;
+    int Unpublish(const Tp::UIntList& Contacts) override;
 
 Q_SIGNALS:
     void PresencesChanged(const Tp::SimpleContactPresences& Presence);
+    void AliasesChanged(const Tp::AliasPairList& Aliases);
+    void AvatarUpdated(uint Contact, const QString& New_Avatar_Token);
+    void AvatarRetrieved(uint Contact, const QString& Token, const QByteArray& Avatar, const QString& Type);
+    void ContactListStateChanged(uint Contact_List_State);
+    void ContactsChangedWithID(const Tp::ContactSubscriptionMap& Changes, const Tp::HandleIdentifierMap& Identifiers,
+                               const Tp::HandleIdentifierMap& Removals);
+    void ContactsChanged(const Tp::ContactSubscriptionMap& Changes, const Tp::UIntList& Removals);
     // The connection has left the bus after Disconnect(); its manager forgets it.
     void finished();
 
@@ -70,12 +112,19 @@ private:
     void announce(EchoTextChannel* channel);
     void setStatus(uint status);
     Tp::SimplePresence presenceOf(uint contact) const;
+    bool connected() const;
+    void changeList(const Tp::UIntList& added, const Tp::UIntList& removed);
+    void carolSteps();
 
     EchoContacts m_contacts;
     uint m_selfHandle = 0;
     uint m_status;
     bool m_finished = false;
     Tp::SimplePresence m_requestedPresence;
+    EchoRoster m_roster;
+    uint m_carol = 0;
+    bool m_carolAway = false;
+    QTimer m_carolTimer;
     QList<EchoTextChannel*> m_channels;
     uint m_nextChannel = 1;
 };

@@ -184,6 +184,7 @@ void EchoTextChannel::sent(uint type, const QString& text, const MessagePartList
 {
     emit Sent(now(), type, text);
     emit MessageSent(parts, flags, token);
+    m_connection->messaged(m_target);
     QTimer::singleShot(0, this, [this, type, text]() { echo(type, text); });
 }
 

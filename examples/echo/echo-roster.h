@@ -1,0 +1,50 @@
+#ifndef VESKO_ECHO_ROSTER_H
+#define VESKO_ECHO_ROSTER_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QString>
+
+#include <TelepathyQt/Types>
+
+// What one account knows of the people on the echo network: who is on its
+// contact list (a few friends from the start, and everyone it writes to),
+// their names, and their pictures. Everyone on the list sees the user's
+// presence and is seen in turn.
+class EchoRoster
+{
+public:
+    // The friends every echo account starts with, by identifier, and their names.
+    static QMap<QString, QString> friends();
+
+    bool contains(uint handle) const { return m_contacts.contains(handle); }
+    // The list: every contact with subscribe and publish Yes.
+    Tp::ContactSubscriptionMap contacts() const;
+    // Puts @p handle on the list; whether it was new there.
+    bool add(uint handle);
+    // Takes @p handle off the list; whether it was there.
+    bool remove(uint handle);
+
+    // The alias set for @p handle, or an empty string.
+    QString alias(uint handle) const { return m_aliases.value(handle); }
+    void setAlias(uint handle, const QString& alias) { m_aliases.insert(handle, alias); }
+
+    struct Avatar
+    {
+        QByteArray data;
+        QString mimeType;
+        QString token; // the SHA-1 of the data; empty for "no picture"
+    };
+    // The picture of @p handle: known (possibly "no picture") or not.
+    bool hasKnownAvatar(uint handle) const { return m_avatars.contains(handle); }
+    Avatar avatar(uint handle) const { return m_avatars.value(handle); }
+    void setAvatar(uint handle, const QByteArray& data, const QString& mimeType);
+
+private:
+    QMap<uint, bool> m_contacts;
+    QHash<uint, QString> m_aliases;
+    QHash<uint, Avatar> m_avatars;
+};
+
+#endif
