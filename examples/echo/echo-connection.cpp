@@ -67,7 +67,8 @@ EchoConnection::EchoConnection(const QString& account, QObject* parent)
     , m_requestedPresence(presence(QStringLiteral("available")))
 {
     m_selfHandle = m_contacts.ensureHandle(account);
-    m_roster.setAlias(m_selfHandle, m_contacts.identifier(m_selfHandle));
+    // The user goes by the name part of the account until a client sets a nickname.
+    m_roster.setAlias(m_selfHandle, m_contacts.identifier(m_selfHandle).section(QLatin1Char('@'), 0, 0));
     const QMap<QString, QString> friends = EchoRoster::friends();
     for (auto it = friends.constBegin(); it != friends.constEnd(); ++it) {
         const uint handle = m_contacts.ensureHandle(it.key());
