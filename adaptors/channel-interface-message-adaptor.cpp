@@ -49,6 +49,12 @@ MessagePartListList ChannelInterfaceMessageAdaptor::pendingMessages() const
     return getInterfaceOrFail()->pendingMessages();
 }
 
+Tp::UIntList ChannelInterfaceMessageAdaptor::messageTypes() const
+{
+    traceForward(this, "messageTypes");
+    return getInterfaceOrFail()->sendableMessageTypes();
+}
+
 bool ChannelInterfaceMessageAdaptor::isPossibleToDelay()
 {
     return currentCall != nullptr;

@@ -42,6 +42,7 @@ class TELEPATHY_VESKO_EXPORT ChannelInterfaceMessageAdaptor : public QDBusAbstra
     Q_PROPERTY(uint MessagePartSupportFlags READ messagePartSupportFlags)
     Q_PROPERTY(QStringList SupportedContentTypes READ supportedContentTypes)
     Q_PROPERTY(MessagePartListList PendingMessages READ pendingMessages)
+    Q_PROPERTY(Tp::UIntList MessageTypes READ messageTypes)
 
 public:
     explicit ChannelInterfaceMessageAdaptor(QObject* parent);
@@ -54,6 +55,8 @@ public:
     uint messagePartSupportFlags() const;
     QStringList supportedContentTypes() const;
     MessagePartListList pendingMessages() const;
+    /** The MessageTypes property: the channel's AbstractChannelInterfaceMessage::sendableMessageTypes(). */
+    Tp::UIntList messageTypes() const;
 
     /** True while SendMessage() or GetPendingMessageContent() is being forwarded to the channel. */
     bool isPossibleToDelay();

@@ -11,7 +11,11 @@
 
 #include <TelepathyQt/Types>
 
+#include <memory>
+
 namespace Server {
+
+class ConnectionAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Connection on an AbstractConnection;
@@ -22,12 +26,41 @@ class TELEPATHY_VESKO_EXPORT ConnectionAdaptor : public QDBusAbstractAdaptor
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection")
     Q_PROPERTY(uint SelfHandle READ selfHandle)
+    Q_PROPERTY(QStringList Interfaces READ interfaces)
+    Q_PROPERTY(uint Status READ status)
+    Q_PROPERTY(bool HasImmortalHandles READ hasImmortalHandles)
+    Q_PROPERTY(QString SelfID READ selfID)
 
 public:
+    /**
+     * Serves @p parent, an AbstractConnection. Unless the connection's class
+     * declares SelfContactChanged(uint,QString) itself, every
+     * SelfHandleChanged it emits is followed on the bus by
+     * SelfContactChanged with the new handle's identifier.
+     */
     explicit ConnectionAdaptor(QObject* parent);
     ~ConnectionAdaptor() override;
 
+    /** The SelfHandle property: the connection's selfHandle(). */
     uint selfHandle() const;
+    /**
+     * The Interfaces property, also answered by GetInterfaces(): the
+     * connection's interfaces(). Once the connection is Connected (its
+     * StatusChanged or GetStatus() says so) the list is kept as it is then,
+     * since clients read it once more at that point and never again;
+     * interfaces added later are not published, with a warning.
+     */
+    QStringList interfaces() const;
+    /** The Status property: the connection's GetStatus(). */
+    uint status() const;
+    /** The HasImmortalHandles property: the connection's hasImmortalHandles(). */
+    bool hasImmortalHandles() const;
+    /**
+     * The SelfID property: the identifier InspectHandles() gives for the
+     * self handle; empty while the self handle is 0 or when InspectHandles()
+     * fails for it.
+     */
+    QString selfID() const;
 
 public Q_SLOTS:
     void Connect();
@@ -47,6 +80,11 @@ Q_SIGNALS:
                     bool Suppress_Handler);
     void SelfHandleChanged(uint Self_Handle);
     void StatusChanged(uint Status, uint Reason);
+    /** The self contact changed: its new handle and identifier (see the constructor). */
+    void SelfContactChanged(uint Self_Handle, const QString& Self_ID);
+
+private:
+    std::unique_ptr<ConnectionAdaptorPrivate> const d;
 };
 
 } // namespace Server

@@ -32,6 +32,14 @@ public:
     virtual int GetPendingMessageContent(uint Message_ID, const Tp::UIntList& Parts,
                                          Tp::MessagePartContentMap& content) = 0;
     virtual int SendMessage(const MessagePartList& Message, uint Flags, QString& token) = 0;
+    /**
+     * The MessageTypes property: the Channel_Text_Message_Type values that
+     * may be sent on the channel. By default, on a channel that is also an
+     * AbstractChannelTypeText, the types its GetMessageTypes() gives (none
+     * when it fails); none on any other channel. Override it to answer
+     * otherwise.
+     */
+    virtual Tp::UIntList sendableMessageTypes() const;
 };
 
 } // namespace Server

@@ -70,4 +70,9 @@ QString AbstractConnection::getProtocol() const
     return m_protocol;
 }
 
+bool AbstractConnection::hasImmortalHandles() const
+{
+    return false;
+}
+
 } // namespace Server

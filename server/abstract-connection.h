@@ -21,6 +21,11 @@ namespace Server {
  * channels) and emit the signals; the adaptors created by startService()
  * forward calls to the operations and relay the signals. The library keeps
  * none of the connection's state. Every "-" in the protocol becomes "_".
+ *
+ * Add every interface before the connection reaches Connected: from then
+ * on clients take its interface list as fixed. Emitting SelfHandleChanged
+ * also sends SelfContactChanged, with the identifier that InspectHandles
+ * gives for the new handle.
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnection : public AbstractService
 {
@@ -60,6 +65,15 @@ public Q_SLOTS:
                               Tp::QualifiedPropertyValueMap& Properties) = 0;
     virtual ChannelDetailsList channels() = 0;
     virtual RequestableChannelClassList requestableChannelClasses() = 0;
+    /**
+     * The HasImmortalHandles property: true when every handle stays valid
+     * until the connection is gone, so that clients need not hold them.
+     * The library keeps no handles and forwards HoldHandles and
+     * ReleaseHandles, so it cannot promise that: the default is false.
+     * Return true when your handles are never freed before disconnection;
+     * HoldHandles and ReleaseHandles then only check their arguments.
+     */
+    virtual bool hasImmortalHandles() const;
 
 Q_SIGNALS:
     void ConnectionError(const QString& Error, const QVariantMap& Details);

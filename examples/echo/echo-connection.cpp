@@ -193,6 +193,11 @@ int EchoConnection::ReleaseHandles(uint Handle_Type, const Tp::UIntList& Handles
     return HoldHandles(Handle_Type, Handles);
 }
 
+bool EchoConnection::hasImmortalHandles() const
+{
+    return true; // no handle is ever freed before the connection goes
+}
+
 // ---- contacts -------------------------------------------------------------
 
 QStringList EchoConnection::contactAttributeInterfaces()

@@ -51,6 +51,7 @@ public:
     int HoldHandles(uint Handle_Type, const Tp::UIntList& Handles) override;
     int InspectHandles(uint Handle_Type, const Tp::UIntList& Handles, QStringList& list) override;
     int ReleaseHandles(uint Handle_Type, const Tp::UIntList& Handles) override;
+    bool hasImmortalHandles() const override;
 
     // org.freedesktop.Telepathy.Connection.Interface.Contacts
     QStringList contactAttributeInterfaces() override;

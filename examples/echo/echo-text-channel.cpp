@@ -182,8 +182,17 @@ MessagePartList EchoTextChannel::partsOf(const Message& message) const
 void EchoTextChannel::sent(uint type, const QString& text, const MessagePartList& parts, uint flags,
                            const QString& token)
 {
-    emit Sent(now(), type, text);
-    emit MessageSent(parts, flags, token);
+    // Loggers and other clients that did not send the message learn from
+    // the signal who sent it and when.
+    const uint timestamp = now();
+    const uint self = m_connection->selfHandle();
+    MessagePartList signalled = parts;
+    MessagePart& header = signalled.first();
+    header.insert(QStringLiteral("message-sender"), wrap(self));
+    header.insert(QStringLiteral("message-sender-id"), wrap(m_connection->contacts().identifier(self)));
+    header.insert(QStringLiteral("message-sent"), wrap(qint64(timestamp)));
+    emit Sent(timestamp, type, text);
+    emit MessageSent(signalled, flags, token);
     m_connection->messaged(m_target);
     QTimer::singleShot(0, this, [this, type, text]() { echo(type, text); });
 }

@@ -6,6 +6,7 @@
 
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
+#include <telepathy-vesko/server/abstract-channel-type-text.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QDBusArgument>
@@ -138,6 +139,34 @@ Q_SIGNALS:
     void MessageReceived(const MessagePartList& Message);
     void MessageSent(const MessagePartList& Content, uint Flags, const QString& Message_Token);
     void PendingMessagesRemoved(const Tp::UIntList& Message_IDs);
+};
+
+// Also a text channel, whose GetMessageTypes is what MessageTypes gives
+// unless the test overrides sendableMessageTypes().
+class TextMessageChannel : public MessageChannel, public Server::AbstractChannelTypeText
+{
+    Q_OBJECT
+
+public:
+    using MessageChannel::MessageChannel;
+
+    int typesCode = 0;
+    Tp::UIntList textTypes{0, 1, 2};
+    bool overridden = false;
+    Tp::UIntList ownTypes{0, 3};
+
+    Tp::UIntList sendableMessageTypes() const override
+    {
+        return overridden ? ownTypes : AbstractChannelInterfaceMessage::sendableMessageTypes();
+    }
+    int GetMessageTypes(Tp::UIntList& types) override
+    {
+        types = textTypes;
+        return typesCode;
+    }
+    int AcknowledgePendingMessages(const Tp::UIntList&) override { return 0; }
+    int ListPendingMessages(bool, Tp::PendingTextMessageList&) override { return 0; }
+    int Send(uint, const QString&) override { return 0; }
 };
 
 // The same signals, written with other names for the types.
@@ -278,6 +307,7 @@ private Q_SLOTS:
                      QStringLiteral("uint MessagePartSupportFlags"),
                      QStringLiteral("QStringList SupportedContentTypes"),
                      QStringLiteral("MessagePartListList PendingMessages"),
+                     QStringLiteral("Tp::UIntList MessageTypes"),
                      QStringLiteral("signal void MessageReceived(MessagePartList Message)"),
                      QStringLiteral("signal void MessageSent(MessagePartList Content,uint Flags,QString Message_Token)"),
                      QStringLiteral("signal void PendingMessagesRemoved(Tp::UIntList Message_IDs)"),
@@ -587,14 +617,54 @@ private Q_SLOTS:
         const QDBusMessage all = getAllProperties(published.busName(), published.path(), messagesInterface);
         const QVariantMap map = qdbus_cast<QVariantMap>(all.arguments().value(0));
         QCOMPARE(map.keys(), (QStringList{QStringLiteral("DeliveryReportingSupport"),
-                                          QStringLiteral("MessagePartSupportFlags"), QStringLiteral("PendingMessages"),
-                                          QStringLiteral("SupportedContentTypes")}));
+                                          QStringLiteral("MessagePartSupportFlags"), QStringLiteral("MessageTypes"),
+                                          QStringLiteral("PendingMessages"), QStringLiteral("SupportedContentTypes")}));
         QCOMPARE(map.value(QStringLiteral("DeliveryReportingSupport")), QVariant(3u));
         QCOMPARE(map.value(QStringLiteral("MessagePartSupportFlags")), QVariant(7u));
         QCOMPARE(map.value(QStringLiteral("SupportedContentTypes")).toStringList(), channel.contentTypes);
         const QDBusArgument allPending = map.value(QStringLiteral("PendingMessages")).value<QDBusArgument>();
         QCOMPARE(allPending.currentSignature(), QStringLiteral("aaa{sv}"));
         QCOMPARE(qdbus_cast<MessagePartListList>(allPending), channel.pending);
+    }
+
+    // MessageTypes, read alone and with GetAll, is an au, also when empty;
+    // by default it is the Text type's answer where the channel has one.
+    void messageTypes_data()
+    {
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<int>("typesCode");
+        QTest::addColumn<bool>("overridden");
+        QTest::addColumn<Tp::UIntList>("expected");
+        QTest::newRow("no Text type") << false << 0 << false << Tp::UIntList();
+        QTest::newRow("from GetMessageTypes") << true << 0 << false << Tp::UIntList{0, 1, 2};
+        QTest::newRow("GetMessageTypes fails") << true << 411 << false << Tp::UIntList();
+        QTest::newRow("overridden") << true << 411 << true << Tp::UIntList{0, 3};
+    }
+
+    void messageTypes()
+    {
+        QFETCH(bool, text);
+        QFETCH(int, typesCode);
+        QFETCH(bool, overridden);
+        QFETCH(Tp::UIntList, expected);
+        Published<TextMessageChannel> withText(nextName());
+        Published<MessageChannel> withoutText(nextName());
+        withText.channel->typesCode = typesCode;
+        withText.channel->overridden = overridden;
+        const QString busName = text ? withText.busName() : withoutText.busName();
+        const QString path = text ? withText.path() : withoutText.path();
+
+        const QDBusMessage single = getProperty(busName, path, messagesInterface, QStringLiteral("MessageTypes"));
+        QCOMPARE(single.type(), QDBusMessage::ReplyMessage);
+        const QDBusArgument value = single.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+        QCOMPARE(value.currentSignature(), QStringLiteral("au"));
+        QCOMPARE(qdbus_cast<Tp::UIntList>(value), expected);
+
+        const QDBusMessage all = getAllProperties(busName, path, messagesInterface);
+        const QDBusArgument fromAll =
+            qdbus_cast<QVariantMap>(all.arguments().value(0)).value(QStringLiteral("MessageTypes")).value<QDBusArgument>();
+        QCOMPARE(fromAll.currentSignature(), QStringLiteral("au"));
+        QCOMPARE(qdbus_cast<Tp::UIntList>(fromAll), expected);
     }
 
     void signalRelay_data()

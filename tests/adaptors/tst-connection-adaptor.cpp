@@ -4,6 +4,7 @@
 #include "bus-test.h"
 #include "dbus-values.h"
 #include "fake-connection.h"
+#include "log-collector.h"
 
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/raw-caller.h>
@@ -55,6 +56,19 @@ Tp::ContactAttributesMap attributes()
     map.insert(12, {{QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id"), QStringLiteral("bob@x")}});
     return map;
 }
+
+// Promises immortal handles and sends SelfContactChanged itself.
+class OwnSelfContactConnection : public FakeConnection
+{
+    Q_OBJECT
+
+public:
+    using FakeConnection::FakeConnection;
+    bool hasImmortalHandles() const override { return true; }
+
+Q_SIGNALS:
+    void SelfContactChanged(uint Self_Handle, const QString& Self_ID);
+};
 
 } // namespace
 
@@ -280,6 +294,13 @@ private Q_SLOTS:
 
         QTest::newRow("SelfHandle") << connectionInterface << "SelfHandle" << ChannelDetailsList() << "u"
                                     << QVariant(7u);
+        QTest::newRow("Interfaces") << connectionInterface << "Interfaces" << ChannelDetailsList() << "as"
+                                    << QVariant(QStringList{contactsInterface, requestsInterface});
+        QTest::newRow("Status") << connectionInterface << "Status" << ChannelDetailsList() << "u" << QVariant(3u);
+        QTest::newRow("HasImmortalHandles, by default")
+            << connectionInterface << "HasImmortalHandles" << ChannelDetailsList() << "b" << QVariant(false);
+        QTest::newRow("SelfID") << connectionInterface << "SelfID" << ChannelDetailsList() << "s"
+                                << QVariant(QStringLiteral("me@x"));
         QTest::newRow("Channels, none") << requestsInterface << "Channels" << ChannelDetailsList() << "a(oa{sv})"
                                         << QVariant::fromValue(Tp::ChannelDetailsList());
         QTest::newRow("Channels, two") << requestsInterface << "Channels" << ChannelDetailsList{first, second}
@@ -307,6 +328,7 @@ private Q_SLOTS:
             {{channelType, textType}, {QStringLiteral("org.freedesktop.Telepathy.Channel.TargetHandleType"), 1u}},
             QStringList{targetId}};
         m_connection->channelClasses = RequestableChannelClassList{textClass, RequestableChannelClass()};
+        m_connection->inspectedIdentifiers = QStringList{QStringLiteral("me@x")};
 
         const QDBusMessage got = getProperty(m_connection->getBusName(), m_connection->getObjectPath(), interface,
                                              property);
@@ -332,6 +354,173 @@ private Q_SLOTS:
                                                   connectionInterface, QStringLiteral("SelfHandle"));
         QCOMPARE(method.arguments().value(0), QVariant(99u));
         QCOMPARE(property.arguments().value(0).value<QDBusVariant>().variant(), QVariant(99u));
+    }
+
+    // Clients read the whole Connection interface with GetAll before
+    // connecting, while connecting and once connected: every property is
+    // there, in the Telepathy type, and the status is the connection's.
+    void getAllInEveryStatus_data()
+    {
+        QTest::addColumn<uint>("status");
+        QTest::addColumn<uint>("self");
+        QTest::newRow("Disconnected, before Connect") << 2u << 0u;
+        QTest::newRow("Connecting") << 1u << 0u;
+        QTest::newRow("Connected") << 0u << 7u;
+    }
+
+    void getAllInEveryStatus()
+    {
+        QFETCH(uint, status);
+        QFETCH(uint, self);
+        m_connection->status = status;
+        m_connection->self = self;
+        m_connection->inspectedIdentifiers = QStringList{QStringLiteral("me@x")};
+
+        const QDBusMessage all = getAllProperties(m_connection->getBusName(), m_connection->getObjectPath(),
+                                                  connectionInterface);
+        QCOMPARE(all.type(), QDBusMessage::ReplyMessage);
+        const QVariantMap map = qdbus_cast<QVariantMap>(all.arguments().value(0));
+        QMap<QString, QString> signatures;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            signatures.insert(it.key(), signatureOf(it.value()));
+        const QMap<QString, QString> telepathy{{QStringLiteral("HasImmortalHandles"), QStringLiteral("b")},
+                                               {QStringLiteral("Interfaces"), QStringLiteral("as")},
+                                               {QStringLiteral("SelfHandle"), QStringLiteral("u")},
+                                               {QStringLiteral("SelfID"), QStringLiteral("s")},
+                                               {QStringLiteral("Status"), QStringLiteral("u")}};
+        QCOMPARE(signatures, telepathy);
+        QCOMPARE(map.value(QStringLiteral("Status")), QVariant(status));
+        QCOMPARE(map.value(QStringLiteral("SelfHandle")), QVariant(self));
+        QCOMPARE(map.value(QStringLiteral("SelfID")), QVariant(self ? QStringLiteral("me@x") : QString()));
+    }
+
+    // SelfID is what InspectHandles gives for the self handle, and empty
+    // (never an error) where it gives nothing usable.
+    void selfID_data()
+    {
+        QTest::addColumn<uint>("self");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("identifiers");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("inspected");
+        QTest::newRow("identifier") << 7u << 0 << QStringList{QStringLiteral("me@x")} << "me@x" << true;
+        QTest::newRow("InspectHandles fails") << 7u << 422 << QStringList{QStringLiteral("me@x")} << "" << true;
+        QTest::newRow("two identifiers for one handle")
+            << 7u << 0 << QStringList{QStringLiteral("a@x"), QStringLiteral("b@x")} << "" << true;
+        QTest::newRow("no self handle yet") << 0u << 0 << QStringList{QStringLiteral("me@x")} << "" << false;
+    }
+
+    void selfID()
+    {
+        QFETCH(uint, self);
+        QFETCH(int, code);
+        QFETCH(QStringList, identifiers);
+        QFETCH(bool, inspected);
+        m_connection->self = self;
+        m_connection->codes.insert(QStringLiteral("InspectHandles"), code);
+        m_connection->inspectedIdentifiers = identifiers;
+
+        const QDBusMessage got = getProperty(m_connection->getBusName(), m_connection->getObjectPath(),
+                                             connectionInterface, QStringLiteral("SelfID"));
+        QCOMPARE(got.type(), QDBusMessage::ReplyMessage);
+        QTEST(got.arguments().value(0).value<QDBusVariant>().variant().toString(), "expected");
+        QCOMPARE(m_connection->calls.contains(QStringLiteral("InspectHandles")), inspected);
+        if (inspected)
+            QCOMPARE(m_connection->lastArguments.value(QStringLiteral("InspectHandles")),
+                     (QVariantList{1u, QVariant::fromValue(handles({self}))}));
+    }
+
+    // Once Connected, the interface list that clients read stays as it was
+    // then (they read it again at that point and never after); both ways of
+    // reading it agree, and a late addition is reported once.
+    void interfacesFixedOnceConnected_data()
+    {
+        QTest::addColumn<bool>("signalled");
+        QTest::newRow("StatusChanged(Connected)") << true;
+        QTest::newRow("GetStatus() Connected, read") << false;
+    }
+
+    void interfacesFixedOnceConnected()
+    {
+        QFETCH(bool, signalled);
+        const QString early = QStringLiteral("org.example.Early");
+        const QString late = QStringLiteral("org.example.Late");
+        const QString path = m_connection->getObjectPath();
+        const auto readBoth = [&]() {
+            const QStringList byMethod =
+                callConnection(connectionInterface, QStringLiteral("GetInterfaces"), {}).arguments().value(0).toStringList();
+            const QStringList byProperty = getProperty(m_connection->getBusName(), path, connectionInterface,
+                                                       QStringLiteral("Interfaces"))
+                                               .arguments().value(0).value<QDBusVariant>().variant().toStringList();
+            return byMethod == byProperty ? byMethod : QStringList{QStringLiteral("disagree")} + byMethod + byProperty;
+        };
+
+        m_connection->status = 1;
+        m_connection->addInterface(early);
+        const QStringList connecting{contactsInterface, requestsInterface, early};
+        QCOMPARE(readBoth(), connecting);
+
+        m_connection->status = 0;
+        if (signalled)
+            emit m_connection->StatusChanged(0, 1);
+        else
+            QCOMPARE(readBoth(), connecting);
+        LogCollector log;
+        m_connection->addInterface(late);
+        QCOMPARE(readBoth(), connecting);
+        m_connection->status = 2; // a later disconnection changes nothing either
+        QCOMPARE(readBoth(), connecting);
+        const QStringList warnings = log.messages(QtWarningMsg);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.constFirst().contains(late), qPrintable(warnings.constFirst()));
+    }
+
+    // Each SelfHandleChanged is followed on the bus by one SelfContactChanged
+    // with the new handle's identifier; a connection that sends
+    // SelfContactChanged itself is relayed instead, not doubled.
+    void selfContactChanged_data()
+    {
+        QTest::addColumn<bool>("ownSignal");
+        QTest::newRow("from SelfHandleChanged") << false;
+        QTest::newRow("the connection's own") << true;
+    }
+
+    void selfContactChanged()
+    {
+        QFETCH(bool, ownSignal);
+        OwnSelfContactConnection own(QStringLiteral("cm"), QStringLiteral("proto"), QStringLiteral("own"));
+        own.startService();
+        FakeConnection* connection = ownSignal ? &own : m_connection.data();
+        connection->inspectedIdentifiers = QStringList{QStringLiteral("new@x")};
+
+        BusSignalSpy spy(connection->getObjectPath(), connectionInterface, QString());
+        QVERIFY(spy.isValid());
+        emit connection->SelfHandleChanged(8);
+        if (ownSignal)
+            emit own.SelfContactChanged(8, QStringLiteral("own@x"));
+        QVERIFY(spy.wait(2));
+        call(QDBusConnection(connection->getBusName()).baseService(), QStringLiteral("/"),
+             QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+        QStringList seen;
+        for (const QDBusMessage& message : qAsConst(spy.messages)) {
+            QStringList arguments;
+            for (const QVariant& argument : message.arguments())
+                arguments << argument.toString();
+            seen << message.member() + QLatin1Char('(') + arguments.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("SelfHandleChanged(8)"),
+                                    ownSignal ? QStringLiteral("SelfContactChanged(8,own@x)")
+                                              : QStringLiteral("SelfContactChanged(8,new@x)")}));
+        QCOMPARE(connection->calls.contains(QStringLiteral("InspectHandles")), !ownSignal);
+    }
+
+    void hasImmortalHandlesOverridden()
+    {
+        OwnSelfContactConnection immortal(QStringLiteral("cm"), QStringLiteral("proto"), QStringLiteral("immortal"));
+        immortal.startService();
+        const QDBusMessage got = getProperty(immortal.getBusName(), immortal.getObjectPath(), connectionInterface,
+                                             QStringLiteral("HasImmortalHandles"));
+        QCOMPARE(got.arguments().value(0).value<QDBusVariant>().variant(), QVariant(true));
     }
 
     // A signal the connection emits goes on the bus once, from the

@@ -15,6 +15,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -249,6 +250,14 @@ private Q_SLOTS:
         QVERIFY(interfaces.contains(ifaceRequests));
         QVERIFY(interfaces.contains(ifaceContacts));
         QVERIFY(interfaces.contains(ifacePresence));
+        // What clients read in one GetAll before connecting: handles live as
+        // long as the connection, the self contact is known already.
+        const QVariantMap properties =
+            qdbus_cast<QVariantMap>(getAllProperties(connection.bus, connection.path, ifaceConnection).arguments().value(0));
+        QCOMPARE(properties.value(QStringLiteral("Interfaces")).toStringList(), interfaces);
+        QCOMPARE(properties.value(QStringLiteral("Status")), QVariant(uint(Tp::ConnectionStatusDisconnected)));
+        QCOMPARE(properties.value(QStringLiteral("HasImmortalHandles")), QVariant(true));
+        QCOMPARE(properties.value(QStringLiteral("SelfID")), QVariant(QStringLiteral("alice@example.com")));
 
         BusSignalSpy status(connection.path, ifaceConnection, QStringLiteral("StatusChanged"));
         callConnection(connection, ifaceConnection, QStringLiteral("Connect"));
@@ -595,6 +604,19 @@ private Q_SLOTS:
 
         QVERIFY(messageSent.wait());
         QCOMPARE(messageSent.messages.first().arguments().at(2).toString(), token);
+        // A logger that did not send the message learns who did and when.
+        const MessagePart sentHeader =
+            qdbus_cast<MessagePartList>(messageSent.messages.first().arguments().at(0)).value(0);
+        QCOMPARE(sentHeader.value(QStringLiteral("message-sender")).variant().toUInt(),
+                 handleOf(connection, QStringLiteral("ken@example.com")));
+        QCOMPARE(sentHeader.value(QStringLiteral("message-sender-id")).variant().toString(),
+                 QStringLiteral("ken@example.com"));
+        const QVariant sentAt = sentHeader.value(QStringLiteral("message-sent")).variant();
+        QCOMPARE(sentAt.userType(), int(QMetaType::LongLong));
+        QVERIFY(qAbs(sentAt.toLongLong() - QDateTime::currentSecsSinceEpoch()) < 60);
+        QCOMPARE(argumentAs<Tp::UIntList>(getProperty(connection.bus, chat.path, ifaceMessages,
+                                                      QStringLiteral("MessageTypes"))),
+                 (Tp::UIntList{0, 1, 2}));
         QVERIFY(messageReceived.wait());
         const MessagePartList echo = qdbus_cast<MessagePartList>(messageReceived.messages.first().arguments().at(0));
         QCOMPARE(echo.value(0).value(QStringLiteral("message-type")).variant().toUInt(), 1u);
