@@ -15,7 +15,8 @@ class and, depending on the mode:
            the edges (empty and 1 MiB strings, 100 000-element arrays,
            containers nested as deep as the bus allows), without wanting a
            reply, from callers that vanish before their reply, plus unknown
-           members and interfaces and Properties Get/GetAll/Set; and sends
+           members and interfaces and Properties Get/GetAll/Set, checking
+           the library's properties against their Telepathy types; and sends
            what only a hand-made client can (invalid UTF-8, invalid object
            paths, nesting beyond the limit) to see the bus refuse it;
   load     32 client processes, each with its own channel, make 2000 mixed
@@ -62,6 +63,18 @@ INTROSPECTABLE = 'org.freedesktop.DBus.Introspectable'
 PEER = 'org.freedesktop.DBus.Peer'
 # Interfaces every Qt object answers itself; they are not the service's own.
 STANDARD_IFACES = {PROPS_IFACE, INTROSPECTABLE, PEER}
+
+# Property types as the Telepathy D-Bus specification defines them, for the
+# interfaces of the library's own adaptors: an object exporting one of these
+# interfaces publishes each property, in this type, in every status.
+TELEPATHY_PROPERTIES = {
+    CONN_IFACE: {'Interfaces': 'as', 'SelfHandle': 'u', 'SelfID': 's', 'Status': 'u', 'HasImmortalHandles': 'b'},
+    REQUESTS_IFACE: {'Channels': 'a(oa{sv})', 'RequestableChannelClasses': 'a(a{sv}as)'},
+    CONN_IFACE + '.Interface.Contacts': {'ContactAttributeInterfaces': 'as'},
+    TP + '.Channel.Interface.Messages': {'SupportedContentTypes': 'as', 'MessageTypes': 'au',
+                                         'MessagePartSupportFlags': 'u', 'DeliveryReportingSupport': 'u',
+                                         'PendingMessages': 'aaa{sv}'},
+}
 
 METHOD_RETURN = dbus.lowlevel.MESSAGE_TYPE_METHOD_RETURN
 ERROR = dbus.lowlevel.MESSAGE_TYPE_ERROR
@@ -541,6 +554,7 @@ class World:
             raise Failure('protocol %s not in %s' % (self.protocol, list(protocols)))
         self.conn_bus, self.conn_path = self.request_connection(self.parameters)
         s.service_names.append(s.owner_of(self.conn_bus))
+        self.check_connection_properties('before Connect', 2)
         s.call_ok(self.conn_bus, self.conn_path, CONN_IFACE, 'Connect')
         deadline = time.time() + 20
         while s.call_ok(self.conn_bus, self.conn_path, CONN_IFACE, 'GetStatus')[0] != 0:
@@ -549,6 +563,7 @@ class World:
             time.sleep(0.05)
         self.self_handle = int(s.call_ok(self.conn_bus, self.conn_path, PROPS_IFACE, 'Get', 'ss',
                                          [CONN_IFACE, 'SelfHandle'])[0])
+        self.check_connection_properties('connected', 0)
         self.classes = s.call_ok(self.conn_bus, self.conn_path, PROPS_IFACE, 'Get', 'ss',
                                  [REQUESTS_IFACE, 'RequestableChannelClasses'])[0]
         self.channels = []
@@ -563,6 +578,31 @@ class World:
                         Target(s, 'connection', self.conn_bus, self.conn_path)]
         self.targets += [Target(s, 'channel', self.conn_bus, path) for path in self.channels]
         self.extra_accounts = 0
+
+    def check_connection_properties(self, when, status):
+        """GetAll(Connection) as clients read it, before and after connecting:
+        every property in its Telepathy type, agreeing with the methods."""
+        s = self.session
+        where = 'GetAll(Connection) %s' % when
+        values = s.call_ok(self.conn_bus, self.conn_path, PROPS_IFACE, 'GetAll', 's', [CONN_IFACE], label=where)[0]
+        types = {name: signature_of(value, 1) for name, value in values.items()}
+        wanted = TELEPATHY_PROPERTIES[CONN_IFACE]
+        if {name: types.get(name) for name in wanted} != wanted:
+            fail('%s has the types %s, Telepathy defines %s' % (where, types, wanted))
+            return
+        if values['Status'] != status:
+            fail('%s: Status %s, wanted %s' % (where, values['Status'], status))
+        methods = s.call_ok(self.conn_bus, self.conn_path, CONN_IFACE, 'GetInterfaces', label=where)[0]
+        if list(values['Interfaces']) != list(methods):
+            fail('%s: Interfaces %s, GetInterfaces %s' % (where, list(values['Interfaces']), list(methods)))
+        self_id = ''
+        if values['SelfHandle']:
+            reply, _ = s.raw_call(s.client, self.conn_bus, self.conn_path, CONN_IFACE, 'InspectHandles', 'uau',
+                                  [dbus.UInt32(1), dbus.Array([values['SelfHandle']], signature='u')], label=where)
+            if reply.get_type() == METHOD_RETURN:
+                self_id = reply.get_args_list()[0][0]
+        if values['SelfID'] != self_id:
+            fail('%s: SelfID %r, InspectHandles gives %r' % (where, values['SelfID'], self_id))
 
     def request_connection(self, parameters):
         s = self.session
@@ -768,6 +808,10 @@ def attack_properties(session, world):
     for target in world.targets:
         for interface, (_, properties) in own_interfaces(target).items():
             where = '%s on %s' % (interface, target.path)
+            wanted = TELEPATHY_PROPERTIES.get(interface, {})
+            published = {name: properties[name][0] if name in properties else None for name in wanted}
+            if published != wanted:
+                fail('%s publishes the properties %s, Telepathy defines %s' % (where, published, wanted))
             reply = session.raw_call(session.client, target.bus_name, target.path, PROPS_IFACE, 'GetAll', 's',
                                      [interface], label='GetAll ' + where)[0]
             if reply.get_type() != METHOD_RETURN:
