@@ -1,7 +1,8 @@
 // Telepathy's account manager, Mission Control, on the private bus: it finds
 // the example through veskoecho.manager and the D-Bus activation file,
 // connects an echo account, sets its presence, dispatches a text chat to a
-// handler and disconnects the account again. mc-tool plays the user.
+// handler, lets a Telepathy-Qt client use the account's connection and chat,
+// and disconnects the account again. mc-tool plays the user.
 
 #include "bus-test.h"
 #include "echo-chat-handler.h"
@@ -16,12 +17,18 @@
 #include <TelepathyQt/AccountFactory>
 #include <TelepathyQt/ChannelFactory>
 #include <TelepathyQt/ClientRegistrar>
+#include <TelepathyQt/Connection>
 #include <TelepathyQt/ConnectionFactory>
 #include <TelepathyQt/Constants>
+#include <TelepathyQt/Contact>
 #include <TelepathyQt/ContactFactory>
+#include <TelepathyQt/ContactManager>
 #include <TelepathyQt/Debug>
 #include <TelepathyQt/PendingChannelRequest>
+#include <TelepathyQt/PendingContacts>
 #include <TelepathyQt/PendingReady>
+#include <TelepathyQt/ProtocolInfo>
+#include <TelepathyQt/TextChannel>
 #include <TelepathyQt/Types>
 
 namespace {
@@ -151,6 +158,52 @@ private Q_SLOTS:
         QCOMPARE(sent.type(), QDBusMessage::ReplyMessage);
         QVERIFY(received.wait());
         QCOMPARE(received.messages.first().arguments().at(5).toString(), QStringLiteral("through the dispatcher"));
+    }
+
+    // A Telepathy-Qt client of the account: it finds the account's protocol
+    // in the manager's, and gets the self contact and the peer with the
+    // presence the example offers, and the chat's message types.
+    void telepathyQtClient()
+    {
+        QVERIFY(!m_account.isEmpty() && m_handler && !m_handler->handled.isEmpty());
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        Tp::ConnectionFactoryPtr connections = Tp::ConnectionFactory::create(bus);
+        connections->addFeatures(Tp::Connection::FeatureConnected | Tp::Connection::FeatureSelfContact);
+        Tp::AccountPtr account = Tp::Account::create(
+            accountManager, accountPath(), connections, Tp::ChannelFactory::create(bus),
+            Tp::ContactFactory::create(Tp::Contact::FeatureSimplePresence));
+        QString error;
+        QVERIFY2(finishes(account->becomeReady(Tp::Account::FeatureCore | Tp::Account::FeatureProtocolInfo), &error),
+                 qPrintable(error));
+        QVERIFY(account->protocolInfo().isValid());
+        QCOMPARE(account->protocolInfo().name(), QStringLiteral("echo"));
+        QCOMPARE(account->cmName(), QStringLiteral("veskoecho"));
+
+        QVERIFY(waitFor([&account]() { return account->connection() && account->connection()->isReady(
+                                                   Tp::Connection::FeatureConnected | Tp::Connection::FeatureSelfContact); },
+                        20000));
+        const Tp::ConnectionPtr connection = account->connection();
+        QCOMPARE(connection->selfContact()->id(), QStringLiteral("alice@example.com"));
+        QCOMPARE(connection->selfContact()->presence().type(), Tp::ConnectionPresenceTypeAvailable);
+
+        // A finished operation deletes itself: its contacts are taken at once.
+        Tp::PendingContacts* peers = connection->contactManager()->contactsForIdentifiers(
+            {QStringLiteral("bob@example.com")}, Tp::Contact::FeatureSimplePresence);
+        QList<Tp::ContactPtr> contacts;
+        connect(peers, &Tp::PendingOperation::finished, [&contacts, peers]() { contacts = peers->contacts(); });
+        QVERIFY2(finishes(peers, &error), qPrintable(error));
+        QCOMPARE(contacts.size(), 1);
+        QCOMPARE(contacts.first()->presence().type(), Tp::ConnectionPresenceTypeAvailable);
+
+        const Tp::TextChannelPtr chat = Tp::TextChannel::create(connection, m_handler->handled.first()->objectPath(),
+                                                                QVariantMap());
+        QVERIFY2(finishes(chat->becomeReady(Tp::TextChannel::FeatureCore | Tp::TextChannel::FeatureMessageCapabilities),
+                          &error),
+                 qPrintable(error));
+        QVERIFY(chat->hasMessagesInterface());
+        QCOMPARE(chat->supportedMessageTypes(),
+                 (QList<Tp::ChannelTextMessageType>{Tp::ChannelTextMessageTypeNormal, Tp::ChannelTextMessageTypeAction,
+                                                    Tp::ChannelTextMessageTypeNotice}));
     }
 
     void offlineDisconnects()
