@@ -447,4 +447,9 @@ void BaseConnection::disconnectFromNetwork()
 {
 }
 
+bool BaseConnection::hasImmortalHandles() const
+{
+    return true;
+}
+
 } // namespace Server

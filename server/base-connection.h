@@ -138,6 +138,8 @@ public:
     ChannelDetailsList channels() override;
     /** The classes given to addRequestableChannelClass(). */
     RequestableChannelClassList requestableChannelClasses() override;
+    /** True: handles() never frees a handle before the connection goes. */
+    bool hasImmortalHandles() const override;
 
 Q_SIGNALS:
     /** The connection has disconnected and left the bus; its owner may delete it now. */

@@ -347,9 +347,22 @@ int BaseTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QSt
         return error;
     token = sentToken;
     MessagePartList sent = Message;
+    MessagePart& header = sent.first();
     if (!sentToken.isEmpty())
-        sent.first().insert(QStringLiteral("message-token"), QDBusVariant(sentToken));
-    emit Sent(uint(QDateTime::currentSecsSinceEpoch()), type, textOf(Message));
+        header.insert(QStringLiteral("message-token"), QDBusVariant(sentToken));
+    // Loggers and other clients that did not send the message learn from
+    // the signal who sent it and when.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const uint self = d->connection->selfHandle();
+    if (!header.contains(QStringLiteral("message-sender")))
+        header.insert(QStringLiteral("message-sender"), QDBusVariant(self));
+    if (!header.contains(QStringLiteral("message-sender-id"))) {
+        header.insert(QStringLiteral("message-sender-id"),
+                      QDBusVariant(d->connection->handles().identifier(Tp::HandleTypeContact, self)));
+    }
+    if (!header.contains(QStringLiteral("message-sent")))
+        header.insert(QStringLiteral("message-sent"), QDBusVariant(now));
+    emit Sent(uint(now), type, textOf(Message));
     // Delivery reports are not offered, so no sending flag was acted on.
     emit MessageSent(sent, 0, sentToken);
     return 0;

@@ -152,6 +152,12 @@ private Q_SLOTS:
         QCOMPARE(argumentAs<QStringList>(callOn(*connection, ifaceConnection, QStringLiteral("InspectHandles"),
                                                 {1u, QVariant::fromValue(Tp::UIntList{self})})),
                  QStringList{QStringLiteral("me")});
+        // What clients read with GetAll once connected.
+        const QVariantMap properties = qdbus_cast<QVariantMap>(
+            getAllProperties(connection->service(), connection->path(), ifaceConnection).arguments().value(0));
+        QCOMPARE(properties.value(QStringLiteral("Status")), QVariant(uint(Tp::ConnectionStatusConnected)));
+        QCOMPARE(properties.value(QStringLiteral("HasImmortalHandles")), QVariant(true));
+        QCOMPARE(properties.value(QStringLiteral("SelfID")), QVariant(QStringLiteral("me")));
     }
 
     void handleErrors_data()

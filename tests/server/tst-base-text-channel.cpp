@@ -303,6 +303,11 @@ private Q_SLOTS:
         QCOMPARE(messageSent.at(0).at(2).toString(), token);
         const MessagePartList content = messageSent.at(0).at(0).value<MessagePartList>();
         QCOMPARE(content.first().value(QStringLiteral("message-token")).variant().toString(), token);
+        // Loggers learn who sent it and when.
+        QCOMPARE(content.first().value(QStringLiteral("message-sender")).variant().toUInt(), connection.selfHandle());
+        QCOMPARE(content.first().value(QStringLiteral("message-sender-id")).variant().toString(), QStringLiteral("me"));
+        QCOMPARE(content.first().value(QStringLiteral("message-sent")).variant().toLongLong(),
+                 qint64(sent.at(0).at(0).toUInt()));
     }
 
     void sendPlainText()
