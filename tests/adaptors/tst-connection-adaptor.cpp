@@ -11,7 +11,6 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
-#include <QMetaMethod>
 #include <QScopedPointer>
 
 #include <TelepathyQt/Types>
@@ -555,18 +554,7 @@ private Q_SLOTS:
         BusSignalSpy spy(m_connection->getObjectPath(), QString(), name);
         QVERIFY(spy.isValid());
 
-        QMetaMethod signal;
-        const QMetaObject* meta = m_connection->metaObject();
-        for (int i = 0; i < meta->methodCount(); ++i) {
-            if (meta->method(i).methodType() == QMetaMethod::Signal && meta->method(i).name() == name.toLatin1())
-                signal = meta->method(i);
-        }
-        QVERIFY(signal.isValid());
-        QGenericArgument generic[5];
-        for (int i = 0; i < arguments.size(); ++i)
-            generic[i] = QGenericArgument(arguments.at(i).typeName(), arguments.at(i).constData());
-        QVERIFY(signal.invoke(m_connection.data(), Qt::DirectConnection, generic[0], generic[1], generic[2],
-                              generic[3], generic[4]));
+        QVERIFY(emitSignal(m_connection.data(), name, arguments));
 
         QVERIFY(spy.wait());
         // Whatever else the service sent arrives before its reply to a ping.

@@ -12,7 +12,6 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
-#include <QMetaMethod>
 #include <QScopedPointer>
 
 #include <TelepathyQt/Types>
@@ -76,22 +75,6 @@ private:
     QDBusMessage callConnection(const QString& interface, const QString& method, const QVariantList& arguments)
     {
         return call(m_connection->getBusName(), m_connection->getObjectPath(), interface, method, arguments);
-    }
-
-    void invokeSignal(const QString& name, const QVariantList& arguments)
-    {
-        QMetaMethod signal;
-        const QMetaObject* meta = m_connection->metaObject();
-        for (int i = 0; i < meta->methodCount(); ++i) {
-            if (meta->method(i).methodType() == QMetaMethod::Signal && meta->method(i).name() == name.toLatin1())
-                signal = meta->method(i);
-        }
-        QVERIFY(signal.isValid());
-        QGenericArgument generic[4];
-        for (int i = 0; i < arguments.size(); ++i)
-            generic[i] = QGenericArgument(arguments.at(i).typeName(), arguments.at(i).constData());
-        QVERIFY(signal.invoke(m_connection.data(), Qt::DirectConnection, generic[0], generic[1], generic[2],
-                              generic[3]));
     }
 
 private Q_SLOTS:
@@ -739,7 +722,7 @@ private Q_SLOTS:
 
         BusSignalSpy spy(m_connection->getObjectPath(), QString(), name);
         QVERIFY(spy.isValid());
-        invokeSignal(name, arguments);
+        QVERIFY(emitSignal(m_connection.data(), name, arguments));
         QVERIFY(spy.wait());
         call(QDBusConnection(m_connection->getBusName()).baseService(), QStringLiteral("/"),
              QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));

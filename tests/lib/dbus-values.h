@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 // A received value in the type of @p expected: the D-Bus module hands
 // containers over undecoded, so they are decoded with that type's encoding.
@@ -10,5 +11,11 @@ QVariant decoded(const QVariant& received, const QVariant& expected);
 
 // The D-Bus signature of a received value.
 QString signatureOf(const QVariant& value);
+
+class QObject;
+// Emits @p object's signal @p name with @p arguments (at most five), as
+// the object itself would; false when there is no such signal or the
+// arguments do not fit it.
+bool emitSignal(QObject* object, const QString& name, const QVariantList& arguments);
 
 #endif
