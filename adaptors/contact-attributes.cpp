@@ -15,11 +15,22 @@ const QString aliasing = QStringLiteral("org.freedesktop.Telepathy.Connection.In
 const QString avatars = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Avatars");
 const QString contactList = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
 
-// Puts name -> convert(value) into the attributes of every contact that is
-// both in @p attributes and in @p values and does not have it yet. Both maps
-// are ordered by handle, so one pass over the two does it.
-template <typename Map, typename Convert>
-void merge(Tp::ContactAttributesMap& attributes, const Map& values, const QString& name, Convert convert)
+// Puts @p name into @p attributes unless the connection put it there
+// itself, looking the name up once: a roster of thousands of contacts makes
+// this the inner loop.
+template <typename Make>
+void addMissing(QVariantMap& attributes, const QString& name, Make make)
+{
+    const auto at = attributes.lowerBound(name);
+    if (at == attributes.end() || name < at.key())
+        attributes.insert(QVariantMap::const_iterator(at), name, make());
+}
+
+// Calls add(contact's attributes, value) for every contact that is both in
+// @p attributes and in @p values. Both maps are ordered by handle, so one
+// pass over the two does it.
+template <typename Map, typename Add>
+void merge(Tp::ContactAttributesMap& attributes, const Map& values, Add add)
 {
     auto contact = attributes.begin();
     auto value = values.constBegin();
@@ -29,34 +40,36 @@ void merge(Tp::ContactAttributesMap& attributes, const Map& values, const QStrin
         } else if (value.key() < contact.key()) {
             ++value;
         } else {
-            if (!contact->contains(name))
-                contact->insert(name, convert(value.value()));
+            add(*contact, value.value());
             ++contact;
             ++value;
         }
     }
 }
 
-QVariant asVariant(const QString& value)
+const QString presenceAttribute = simplePresence + QLatin1String("/presence");
+const QString aliasAttribute = aliasing + QLatin1String("/alias");
+const QString tokenAttribute = avatars + QLatin1String("/token");
+const QString subscribeAttribute = contactList + QLatin1String("/subscribe");
+const QString publishAttribute = contactList + QLatin1String("/publish");
+const QString publishRequestAttribute = contactList + QLatin1String("/publish-request");
+
+void mergeString(Tp::ContactAttributesMap& attributes, const QMap<uint, QString>& values, const QString& name)
 {
-    return value;
+    merge(attributes, values, [&name](QVariantMap& contact, const QString& value) {
+        addMissing(contact, name, [&value]() { return QVariant(value); });
+    });
 }
 
 void mergeSubscriptions(Tp::ContactAttributesMap& attributes, const Tp::ContactSubscriptionMap& subscriptions)
 {
-    const QString subscribe = contactList + QLatin1String("/subscribe");
-    const QString publish = contactList + QLatin1String("/publish");
-    const QString publishRequest = contactList + QLatin1String("/publish-request");
-    merge(attributes, subscriptions, subscribe, [](const Tp::ContactSubscriptions& s) { return QVariant(s.subscribe); });
-    merge(attributes, subscriptions, publish, [](const Tp::ContactSubscriptions& s) { return QVariant(s.publish); });
-    // The request message is left out where there is none.
-    Tp::ContactSubscriptionMap requests;
-    for (auto it = subscriptions.constBegin(); it != subscriptions.constEnd(); ++it) {
-        if (!it->publishRequest.isEmpty())
-            requests.insert(it.key(), *it);
-    }
-    merge(attributes, requests, publishRequest,
-          [](const Tp::ContactSubscriptions& s) { return QVariant(s.publishRequest); });
+    merge(attributes, subscriptions, [](QVariantMap& contact, const Tp::ContactSubscriptions& states) {
+        addMissing(contact, subscribeAttribute, [&states]() { return QVariant(states.subscribe); });
+        addMissing(contact, publishAttribute, [&states]() { return QVariant(states.publish); });
+        // The request message is left out where there is none.
+        if (!states.publishRequest.isEmpty())
+            addMissing(contact, publishRequestAttribute, [&states]() { return QVariant(states.publishRequest); });
+    });
 }
 
 } // namespace
@@ -92,8 +105,9 @@ int addInterfaceAttributes(AbstractConnection* connection, const QStringList& in
             Tp::SimpleContactPresences presences;
             if (const int code = presence->GetPresences(handlesOnce(), presences))
                 return code;
-            merge(attributes, presences, simplePresence + QLatin1String("/presence"),
-                  [](const Tp::SimplePresence& p) { return QVariant::fromValue(p); });
+            merge(attributes, presences, [](QVariantMap& contact, const Tp::SimplePresence& presence) {
+                addMissing(contact, presenceAttribute, [&presence]() { return QVariant::fromValue(presence); });
+            });
         }
     }
     if (interfaces.contains(aliasing)) {
@@ -101,7 +115,7 @@ int addInterfaceAttributes(AbstractConnection* connection, const QStringList& in
             Tp::AliasMap aliases;
             if (const int code = alias->GetAliases(handlesOnce(), aliases))
                 return code;
-            merge(attributes, aliases, aliasing + QLatin1String("/alias"), asVariant);
+            mergeString(attributes, aliases, aliasAttribute);
         }
     }
     if (interfaces.contains(avatars)) {
@@ -109,7 +123,7 @@ int addInterfaceAttributes(AbstractConnection* connection, const QStringList& in
             Tp::AvatarTokenMap tokens;
             if (const int code = avatar->GetKnownAvatarTokens(handlesOnce(), tokens))
                 return code;
-            merge(attributes, tokens, avatars + QLatin1String("/token"), asVariant);
+            mergeString(attributes, tokens, tokenAttribute);
         }
     }
     if (interfaces.contains(contactList)) {
