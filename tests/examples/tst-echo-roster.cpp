@@ -1,7 +1,9 @@
 // The example's presence, aliases, avatars and contact list as Debian's
 // clients use them, on the private bus: Mission Control settles the
 // presence it is asked for, takes the account's nickname from the self alias
-// and hands the account's picture to SetAvatar.
+// and hands the account's picture to SetAvatar; a Telepathy-Qt client gets
+// the roster with presence, alias and avatar token and sees a presence
+// change; folks lists the user and the roster.
 
 #include "bus-test.h"
 #include "echo-test-environment.h"
@@ -9,11 +11,19 @@
 #include <QCryptographicHash>
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <TelepathyQt/ChannelFactory>
+#include <TelepathyQt/Connection>
 #include <TelepathyQt/Constants>
+#include <TelepathyQt/Contact>
+#include <TelepathyQt/ContactFactory>
+#include <TelepathyQt/ContactManager>
 #include <TelepathyQt/Debug>
+#include <TelepathyQt/PendingReady>
+#include <TelepathyQt/Presence>
 #include <TelepathyQt/Types>
 
 namespace {
@@ -22,6 +32,11 @@ const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.Account
 const QString ifaceAccount = QStringLiteral("org.freedesktop.Telepathy.Account");
 const QString connectionBus = QStringLiteral("org.freedesktop.Telepathy.Connection.veskoecho.echo.dave_40example_2ecom");
 const QString connectionPath = QStringLiteral("/org/freedesktop/Telepathy/Connection/veskoecho/echo/dave_40example_2ecom");
+
+// The example's friends: identifier and alias.
+const QList<QPair<QString, QString>> friends{{QStringLiteral("alice@echo.example"), QStringLiteral("Alice Echo")},
+                                             {QStringLiteral("bob@echo.example"), QStringLiteral("Bob Echo")},
+                                             {QStringLiteral("carol@echo.example"), QStringLiteral("Carol Echo")}};
 
 QByteArray run(const QString& program, const QStringList& arguments, bool* ok, int timeout = 20000)
 {
@@ -35,6 +50,19 @@ QByteArray run(const QString& program, const QStringList& arguments, bool* ok, i
         process.waitForFinished();
     }
     return process.readAll();
+}
+
+// Where folks looks for its Telepathy backend; FOLKS_BACKEND_PATH overrides it.
+bool folksTelepathyBackend()
+{
+    const QByteArray path = qgetenv("FOLKS_BACKEND_PATH");
+    if (!path.isEmpty())
+        return QFileInfo::exists(QString::fromLocal8Bit(path));
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib"}) {
+        if (QFileInfo::exists(QLatin1String(dir) + QLatin1String("/folks/26/backends/telepathy/telepathy.so")))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -56,6 +84,17 @@ class TestEchoRoster : public BusTest
     Tp::SimplePresence currentPresence() const
     {
         return qdbus_cast<Tp::SimplePresence>(accountProperty(ifaceAccount, "CurrentPresence"));
+    }
+
+    static bool finishes(Tp::PendingOperation* operation, QString* error)
+    {
+        bool done = false;
+        connect(operation, &Tp::PendingOperation::finished, [&done, error](Tp::PendingOperation* finished) {
+            done = true;
+            if (finished->isError())
+                *error = finished->errorName() + QLatin1String(": ") + finished->errorMessage();
+        });
+        return waitFor([&done]() { return done; }, 20000) && error->isEmpty();
     }
 
     QString selfToken()
@@ -131,6 +170,83 @@ private Q_SLOTS:
         const QDBusMessage reply = call(set);
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
         QVERIFY2(waitFor([this, &token]() { return selfToken() == token; }), qPrintable(selfToken()));
+    }
+
+    // Telepathy-Qt's roster: every friend with presence, alias and a known
+    // avatar token (Alice's that of her picture), and Carol's comings and
+    // goings as presenceChanged.
+    void telepathyQtRoster()
+    {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        const Tp::ConnectionPtr connection = Tp::Connection::create(
+            bus, connectionBus, connectionPath, Tp::ChannelFactory::create(bus),
+            Tp::ContactFactory::create(Tp::Contact::FeatureAlias | Tp::Contact::FeatureAvatarToken
+                                       | Tp::Contact::FeatureSimplePresence));
+        QString error;
+        QVERIFY2(finishes(connection->becomeReady(Tp::Connection::FeatureCore | Tp::Connection::FeatureRoster), &error),
+                 qPrintable(error));
+        QCOMPARE(connection->contactManager()->state(), Tp::ContactListStateSuccess);
+
+        QHash<QString, Tp::ContactPtr> roster;
+        for (const Tp::ContactPtr& contact : connection->contactManager()->allKnownContacts())
+            roster.insert(contact->id(), contact);
+        for (const auto& person : friends) {
+            const Tp::ContactPtr contact = roster.value(person.first);
+            QVERIFY2(contact, qPrintable(person.first));
+            QCOMPARE(contact->alias(), person.second);
+            QVERIFY(contact->presence().type() == Tp::ConnectionPresenceTypeAvailable
+                    || contact->presence().type() == Tp::ConnectionPresenceTypeAway);
+            QCOMPARE(contact->subscriptionState(), Tp::Contact::PresenceStateYes);
+            QVERIFY(contact->isAvatarTokenKnown());
+        }
+        QCOMPARE(roster.value(QStringLiteral("alice@echo.example"))->avatarToken().size(), 40);
+        QCOMPARE(roster.value(QStringLiteral("bob@echo.example"))->avatarToken(), QString());
+
+        const Tp::ContactPtr carol = roster.value(QStringLiteral("carol@echo.example"));
+        const Tp::ConnectionPresenceType before = carol->presence().type();
+        QList<Tp::ConnectionPresenceType> changes;
+        connect(carol.data(), &Tp::Contact::presenceChanged,
+                [&changes](const Tp::Presence& presence) { changes << presence.type(); });
+        QVERIFY(waitFor([&changes]() { return !changes.isEmpty(); }, 10000));
+        QVERIFY(changes.first() != before);
+    }
+
+    // folks: the user, with the presence asked for, and each friend as an
+    // individual with its presence.
+    void folksListsTheRoster()
+    {
+        if (!folksTelepathyBackend())
+            QSKIP("folks' Telepathy backend is missing (Debian package libfolks-telepathy26)");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("folks-inspect")).isEmpty(),
+                 "folks-inspect is missing (Debian package folks-tools)");
+        bool ok = false;
+        const QString output =
+            QString::fromUtf8(run(QStringLiteral("folks-inspect"), {QStringLiteral("individuals")}, &ok, 30000));
+        QVERIFY2(ok, qPrintable(output));
+        // One individual a line, each with its properties.
+        QStringList individuals;
+        for (const QString& line : output.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("Individual ")))
+                individuals << line.simplified();
+        }
+        const auto find = [&individuals](const QString& needle) {
+            for (const QString& individual : individuals) {
+                if (individual.contains(needle))
+                    return individual;
+            }
+            return QString();
+        };
+        const QString self = find(QStringLiteral("is-user TRUE"));
+        QVERIFY2(self.contains(QLatin1String("presence-message hello world")), qPrintable(output));
+        QVERIFY2(self.contains(QLatin1String("alias dave ")), qPrintable(self));
+        for (const auto& person : friends) {
+            const QString individual = find(QStringLiteral("alias ") + person.second);
+            QVERIFY2(!individual.isEmpty(), qPrintable(person.first + QLatin1Char('\n') + output));
+            QVERIFY2(individual.contains(QLatin1String("presence-type FOLKS_PRESENCE_TYPE_AVAILABLE"))
+                         || individual.contains(QLatin1String("presence-type FOLKS_PRESENCE_TYPE_AWAY")),
+                     qPrintable(individual));
+            QVERIFY2(individual.contains(person.first), qPrintable(individual));
+        }
     }
 
     void cleanupTestCase()
