@@ -1,6 +1,8 @@
 #ifndef TELEPATHY_VESKO_TEST_RAW_CALLER_H
 #define TELEPATHY_VESKO_TEST_RAW_CALLER_H
 
+#include <telepathy-vesko/test/telepathy-vesko-test-export.h>
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QMetaType>
@@ -74,7 +76,7 @@ struct RawSignal
  * single thread; while it waits, it keeps the Qt event loop of that thread
  * running, so a service published by the same thread keeps being served.
  */
-class RawCaller
+class TELEPATHY_VESKO_TEST_EXPORT RawCaller
 {
 public:
     /** Connects to the bus named by DBUS_SESSION_BUS_ADDRESS; see isConnected(). */

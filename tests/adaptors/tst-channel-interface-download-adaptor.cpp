@@ -1,18 +1,22 @@
-#include "bus-test.h"
 #include "declarations.h"
 #include "download-channel.h"
 #include "plain-channel.h"
 #include "published.h"
-#include "reply-monitor.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/reply-monitor.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusConnection>
 
 #include <TelepathyQt/Types>
 
 #include <cstdio>
+
+using namespace VeskoTest;
 
 namespace {
 

@@ -1,13 +1,15 @@
-#include "bus-test.h"
 #include "declarations.h"
 #include "plain-channel.h"
 #include "published.h"
-#include "reply-monitor.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/reply-monitor.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -19,6 +21,8 @@
 
 #include <cstdio>
 #include <functional>
+
+using namespace VeskoTest;
 
 namespace {
 

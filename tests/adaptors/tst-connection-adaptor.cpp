@@ -1,13 +1,15 @@
 // The connection's three adaptors (Connection, Requests, Contacts) as a
 // client sees them: forwarded calls, error replies, properties, signals.
 
-#include "bus-test.h"
 #include "dbus-values.h"
 #include "fake-connection.h"
 #include "log-collector.h"
 
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/raw-caller.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -15,8 +17,7 @@
 
 #include <TelepathyQt/Types>
 
-using VeskoTest::RawCaller;
-using VeskoTest::RawReply;
+using namespace VeskoTest;
 
 namespace {
 

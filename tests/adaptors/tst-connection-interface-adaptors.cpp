@@ -3,18 +3,22 @@
 // implements their interface classes: forwarded calls, error replies,
 // properties, signals, and the contact attributes the library gathers.
 
-#include "bus-test.h"
 #include "dbus-values.h"
 #include "roster-connection.h"
 
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/raw-caller.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QScopedPointer>
 
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

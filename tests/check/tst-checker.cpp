@@ -2,14 +2,18 @@
 // each: the checker must name that fault, and only that one, and leave no
 // connection behind.
 
-#include "bus-test.h"
 #include "scripted-manager.h"
+
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+using namespace VeskoTest;
 
 namespace {
 

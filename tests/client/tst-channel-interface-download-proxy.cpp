@@ -1,10 +1,11 @@
-#include "bus-test.h"
 #include "declarations.h"
 #include "download-channel.h"
 #include "published.h"
 
 #include <telepathy-vesko/client/channel-interface-download-proxy.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
@@ -16,6 +17,8 @@
 #include <QThread>
 
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

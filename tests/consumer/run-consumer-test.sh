@@ -2,7 +2,8 @@
 # run-consumer-test.sh CMAKE BUILD_DIR LIBDIR: installs the build into a temporary
 # prefix, checks the installed layout, then builds the connection manager in
 # project/ against it once with find_package and once with pkg-config, and
-# runs each on a private bus of its own and asks it for its protocols.
+# runs each on a private bus of its own and asks it for its protocols; then
+# builds and runs a test against the installed test kit (kit-project/).
 set -euo pipefail
 
 cmake=$1
@@ -31,6 +32,11 @@ for header in telepathy-vesko.h telepathy-vesko-export.h server/abstract-connect
               client/channel-interface-download-proxy.h; do
     [[ -f $include/$header ]] || fail "header $header not installed"
 done
+for header in test/bus-test.h test/test-main.h test/raw-caller.h test/reply-monitor.h test/private-bus.h \
+              test/bus-signal-spy.h test/manager-activation.h; do
+    [[ -f $include/$header ]] || fail "test kit header $header not installed"
+done
+[[ -x $prefix/bin/telepathy-vesko-check ]] || fail "telepathy-vesko-check not installed"
 private=$(find "$prefix" -name '*-p.h')
 [[ -z $private ]] || fail "private headers installed: $private"
 
@@ -74,3 +80,18 @@ check_variant() {
 check_variant find-package found-by-find-package -DCMAKE_PREFIX_PATH="$prefix"
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig \
     check_variant pkg-config found-by-pkg-config -DCONSUMER_USE_PKG_CONFIG=ON
+
+# The test kit: a connection manager's own test built against it with
+# find_package(TelepathyVesko COMPONENTS Test), run on the private bus the
+# kit starts for it.
+kit_dir=$work/build-kit
+if ! { "$cmake" -S "$(dirname "$project")/kit-project" -B "$kit_dir" -DCMAKE_PREFIX_PATH="$prefix" \
+       && "$cmake" --build "$kit_dir"; } >"$kit_dir.log" 2>&1; then
+    cat "$kit_dir.log"
+    fail "the test-kit consumer does not build"
+fi
+env -u DBUS_SESSION_BUS_ADDRESS LD_LIBRARY_PATH=$prefix/$libdir "$kit_dir/kit-consumer-test" \
+    || fail "the test-kit consumer's test failed"
+PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --exists telepathy-vesko-test \
+    || fail "pkg-config does not find telepathy-vesko-test"
+echo "ok: test kit"

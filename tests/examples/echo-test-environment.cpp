@@ -1,5 +1,7 @@
 #include "echo-test-environment.h"
 
+#include <telepathy-vesko/test/manager-activation.h>
+
 #include <QDir>
 
 namespace {
@@ -26,7 +28,7 @@ EchoTestEnvironment::EchoTestEnvironment()
         qputenv(folder.variable, QFile::encodeName(root + QLatin1String(folder.folder)));
     }
     QFile::setPermissions(root + QLatin1String("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_DATA_DIRS", QByteArray(VESKO_ECHO_DATA_DIR) + ":/usr/local/share:/usr/share");
+    VeskoTest::ManagerActivation::addDataFolder(QStringLiteral(VESKO_ECHO_DATA_DIR));
 }
 
 EchoTestEnvironment* EchoTestEnvironment::instance()

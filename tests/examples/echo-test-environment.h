@@ -1,6 +1,8 @@
 #ifndef VESKO_TESTS_ECHO_TEST_ENVIRONMENT_H
 #define VESKO_TESTS_ECHO_TEST_ENVIRONMENT_H
 
+#include <telepathy-vesko/test/test-main.h>
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,7 +29,7 @@ private:
     int main(int argc, char** argv)                                                                                   \
     {                                                                                                                 \
         EchoTestEnvironment environment;                                                                              \
-        return veskoTestMain(argc, argv, []() -> QObject* { return new TestObject; }, nullptr);                       \
+        return VeskoTest::veskoTestMain(argc, argv, []() -> QObject* { return new TestObject; }, nullptr);            \
     }
 
 #endif

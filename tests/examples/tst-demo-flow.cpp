@@ -1,15 +1,18 @@
 // The demo's session as a test: Telepathy-Qt's client classes and the
 // library's Download proxy drive the example connection manager.
 
-#include "bus-test.h"
 #include "demo-client.h"
 #include "echo-test-environment.h"
 #include "loopback-http-server.h"
+
+#include <telepathy-vesko/test/bus-test.h>
 
 #include <QFile>
 
 #include <TelepathyQt/Debug>
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 class TestDemoFlow : public BusTest
 {

@@ -2,12 +2,13 @@
 // D-Bus activation from its build-tree .service file, called over the bus
 // like any Telepathy client would call it.
 
-#include "bus-test.h"
 #include "echo-test-environment.h"
 #include "loopback-http-server.h"
 
 #include <telepathy-vesko/server/name-escaping.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/types/channel-details.h>
 #include <telepathy-vesko/types/message-part.h>
 #include <telepathy-vesko/types/requestable-channel-class.h>
@@ -23,6 +24,8 @@
 
 #include <TelepathyQt/Constants>
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

@@ -5,8 +5,9 @@
 // the roster with presence, alias and avatar token and sees a presence
 // change; folks lists the user and the roster.
 
-#include "bus-test.h"
 #include "echo-test-environment.h"
+
+#include <telepathy-vesko/test/bus-test.h>
 
 #include <QCryptographicHash>
 #include <QDBusArgument>
@@ -25,6 +26,8 @@
 #include <TelepathyQt/PendingReady>
 #include <TelepathyQt/Presence>
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

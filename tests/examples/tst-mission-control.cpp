@@ -4,9 +4,11 @@
 // handler, lets a Telepathy-Qt client use the account's connection and chat,
 // and disconnects the account again. mc-tool plays the user.
 
-#include "bus-test.h"
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
+
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
@@ -30,6 +32,8 @@
 #include <TelepathyQt/ProtocolInfo>
 #include <TelepathyQt/TextChannel>
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

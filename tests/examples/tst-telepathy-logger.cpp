@@ -4,11 +4,13 @@
 // with its text, who sent each message (self or peer) and in which
 // direction. The log is read back through the logger's own library.
 
-#include "bus-test.h"
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
 
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/test-main.h>
 #include <telepathy-vesko/types/message-part.h>
 
 #include <QDBusObjectPath>
@@ -29,6 +31,8 @@
 #include <TelepathyQt/PendingChannelRequest>
 #include <TelepathyQt/PendingReady>
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

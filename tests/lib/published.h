@@ -1,8 +1,9 @@
 #ifndef VESKO_TESTS_PUBLISHED_H
 #define VESKO_TESTS_PUBLISHED_H
 
-#include "bus-test.h"
 #include "parent-service.h"
+
+#include <telepathy-vesko/test/bus-test.h>
 
 // A channel published under a parent of its own, so that every test can
 // have a fresh bus name.
@@ -25,7 +26,7 @@ struct Published
     QDBusMessage call(const QString& interface, const QString& member,
                       const QVariantList& arguments = QVariantList()) const
     {
-        return BusTest::call(busName(), path(), interface, member, arguments);
+        return VeskoTest::BusTest::call(busName(), path(), interface, member, arguments);
     }
 
     ParentService parent;

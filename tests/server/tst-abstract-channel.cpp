@@ -1,4 +1,3 @@
-#include "bus-test.h"
 #include "declarations.h"
 #include "fake-connection.h"
 #include "log-collector.h"
@@ -9,7 +8,10 @@
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
 #include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/raw-caller.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusArgument>
 #include <QDBusPendingCallWatcher>
@@ -21,8 +23,7 @@
 
 #include <TelepathyQt/Types>
 
-using VeskoTest::RawCaller;
-using VeskoTest::RawReply;
+using namespace VeskoTest;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "bus-test.h"
 #include "virtual-slot.h"
 
 #include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
 #include <telepathy-vesko/server/abstract-connection-manager.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/raw-caller.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusArgument>
 #include <QRegularExpression>
@@ -16,8 +18,7 @@
 #include <atomic>
 #include <thread>
 
-using VeskoTest::RawCaller;
-using VeskoTest::RawReply;
+using namespace VeskoTest;
 
 namespace {
 

@@ -1,12 +1,15 @@
-#include "bus-test.h"
 #include "fake-connection.h"
 
 #include <telepathy-vesko/server/abstract-connection-manager.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QScopedPointer>
 
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "bus-test.h"
 #include "virtual-slot.h"
 
 #include <telepathy-vesko/server/abstract-service.h>
 #include <telepathy-vesko/server/telepathy-error-string.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/raw-caller.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusPendingCall>
@@ -11,8 +13,7 @@
 
 #include <climits>
 
-using VeskoTest::RawCaller;
-using VeskoTest::RawReply;
+using namespace VeskoTest;
 
 namespace {
 

@@ -2,11 +2,12 @@
 // its repository, channels requested, ensured, opened by the network,
 // announced after the reply and closed, and the way it leaves the bus.
 
-#include "bus-test.h"
-
 #include <telepathy-vesko/server/base-connection.h>
 #include <telepathy-vesko/server/base-text-channel.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
@@ -15,6 +16,8 @@
 
 #include <TelepathyQt/Constants>
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

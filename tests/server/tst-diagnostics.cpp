@@ -1,12 +1,15 @@
-#include "bus-test.h"
 #include "log-collector.h"
 
 #include <telepathy-vesko/server/abstract-connection-manager.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <algorithm>
 
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "bus-test.h"
-
 #include <telepathy-vesko/server/name-escaping.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QRegularExpression>
+
+using namespace VeskoTest;
 
 class TestNameEscaping : public BusTest
 {

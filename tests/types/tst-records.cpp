@@ -1,6 +1,6 @@
-#include "bus-test.h"
-
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/test-main.h>
 #include <telepathy-vesko/types/channel-details.h>
 #include <telepathy-vesko/types/message-part.h>
 #include <telepathy-vesko/types/requestable-channel-class.h>
@@ -8,6 +8,8 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
+
+using namespace VeskoTest;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "bus-test.h"
 
+namespace VeskoTest {
+
 namespace {
 
 QByteArray field(const QByteArray& line, const QByteArray& name)
@@ -64,3 +66,5 @@ QByteArray ReplyMonitor::read()
     m_output += m_process.readAll();
     return m_output;
 }
+
+} // namespace VeskoTest

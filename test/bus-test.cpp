@@ -4,10 +4,12 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QProcess>
-#include <QScopedPointer>
+#include <QTest>
 #include <QTimer>
+
+namespace VeskoTest {
 
 namespace {
 
@@ -102,68 +104,4 @@ QString BusTest::ownerOf(const QString& service)
     return reply.arguments().constFirst().toString();
 }
 
-BusSignalSpy::BusSignalSpy(const QString& path, const QString& interface, const QString& name,
-                           const QDBusConnection& connection)
-    : m_connection(connection)
-    , m_path(path)
-    , m_interface(interface)
-    , m_name(name)
-{
-    m_valid = m_connection.connect(QString(), path, interface, name, this, SLOT(onSignal(QDBusMessage)));
-    // The match rule reaches the bus asynchronously; a round trip on the same
-    // connection makes sure it is in place before the test goes on.
-    BusTest::call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                  QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-}
-
-BusSignalSpy::~BusSignalSpy()
-{
-    m_connection.disconnect(QString(), m_path, m_interface, m_name, this, SLOT(onSignal(QDBusMessage)));
-}
-
-bool BusSignalSpy::wait(int count, int timeout)
-{
-    return BusTest::waitFor([this, count] { return messages.size() >= count; }, timeout);
-}
-
-void BusSignalSpy::onSignal(const QDBusMessage& message)
-{
-    messages.append(message);
-}
-
-int veskoTestMain(int argc, char** argv, QObject* (*createTest)(), int (*childFunction)(const QString&))
-{
-    PrivateBus bus;
-    if (!bus.isRunning())
-        return 1;
-    QCoreApplication app(argc, argv);
-    const QString childMode = qEnvironmentVariable("VESKO_TEST_CHILD");
-    if (!childMode.isEmpty()) {
-        if (!childFunction)
-            return 2;
-        return childFunction(childMode);
-    }
-    QScopedPointer<QObject> test(createTest());
-    return QTest::qExec(test.data(), argc, argv);
-}
-
-ChildResult runChild(const QString& mode, int timeout)
-{
-    ChildResult result;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VESKO_TEST_CHILD"), mode);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), QStringList());
-    // The child may call back into services of this process: keep serving.
-    result.finished = BusTest::waitFor([&child] { return child.state() == QProcess::NotRunning; }, timeout);
-    if (!result.finished) {
-        child.kill();
-        child.waitForFinished();
-    }
-    result.output = child.readAll();
-    result.crashed = child.exitStatus() == QProcess::CrashExit;
-    result.exitCode = child.exitCode();
-    return result;
-}
+} // namespace VeskoTest

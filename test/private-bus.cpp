@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace VeskoTest {
+
 namespace {
 
 const char ownedMarker[] = "VESKO_TEST_PRIVATE_BUS";
@@ -69,3 +71,5 @@ PrivateBus::~PrivateBus()
         waitpid(m_pid, nullptr, 0);
     }
 }
+
+} // namespace VeskoTest

@@ -1,0 +1,45 @@
+#ifndef TELEPATHY_VESKO_TEST_PRIVATE_BUS_H
+#define TELEPATHY_VESKO_TEST_PRIVATE_BUS_H
+
+#include <telepathy-vesko/test/telepathy-vesko-test-export.h>
+
+#include <QString>
+
+#include <sys/types.h>
+
+namespace VeskoTest {
+
+/**
+ * A dbus-daemon of the test's own, made the session bus of the process
+ * (DBUS_SESSION_BUS_ADDRESS) for as long as the object lives. The daemon dies
+ * with the process that started it, even if that one crashes.
+ *
+ * Construct it before anything touches the bus (veskoTestMain() does). A bus
+ * found in the environment is never used; only a child process started by a
+ * test that owns a private bus reuses its parent's bus instead of starting
+ * another. The daemon reads the .service files below XDG_DATA_DIRS as it is
+ * at construction (see ManagerActivation::addDataFolder()).
+ */
+class TELEPATHY_VESKO_TEST_EXPORT PrivateBus
+{
+public:
+    /** Starts the daemon (or takes over the parent test's); see isRunning(). */
+    PrivateBus();
+    /** Stops the daemon this object started. */
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    /** Whether the bus is up: a test should give up when it is not. */
+    bool isRunning() const { return !m_address.isEmpty(); }
+    /** The bus address, as put into DBUS_SESSION_BUS_ADDRESS. */
+    QString address() const { return m_address; }
+
+private:
+    pid_t m_pid = -1;
+    QString m_address;
+};
+
+} // namespace VeskoTest
+
+#endif

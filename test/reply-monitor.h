@@ -1,0 +1,54 @@
+#ifndef TELEPATHY_VESKO_TEST_REPLY_MONITOR_H
+#define TELEPATHY_VESKO_TEST_REPLY_MONITOR_H
+
+#include <telepathy-vesko/test/telepathy-vesko-test-export.h>
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace VeskoTest {
+
+/**
+ * Every reply and error the bus carries to BusTest::client(), seen by a
+ * dbus-monitor beside the test. QtDBus hands a caller only the first reply
+ * to a call and drops any other, so a service that answers a call twice
+ * shows it only here: a test makes its calls, then one control call, and
+ * compares untilControl() with the replies it expects, one per call.
+ *
+ * Entries read "return" followed by the first line of the printed arguments,
+ * if any, or "error <name>". Needs dbus-monitor (package dbus-bin).
+ */
+class TELEPATHY_VESKO_TEST_EXPORT ReplyMonitor
+{
+public:
+    /**
+     * Starts the monitor and waits until it watches. @p controlEntry is the
+     * entry of the reply to the control call the test makes last.
+     */
+    explicit ReplyMonitor(const QString& controlEntry);
+    /** Stops the monitor. */
+    ~ReplyMonitor();
+    ReplyMonitor(const ReplyMonitor&) = delete;
+    ReplyMonitor& operator=(const ReplyMonitor&) = delete;
+
+    /** Whether the monitor watches; a test should give up when it does not. */
+    bool isReady() const { return m_ready; }
+    /** The replies seen so far, in order. */
+    QStringList replies();
+    /** The replies up to the answer of the control call: once it is here, everything before it is. */
+    QStringList untilControl();
+
+private:
+    QByteArray read();
+
+    QString m_controlEntry;
+    QProcess m_process;
+    QByteArray m_output;
+    bool m_ready = false;
+};
+
+} // namespace VeskoTest
+
+#endif

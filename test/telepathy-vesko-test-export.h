@@ -1,0 +1,12 @@
+#ifndef TELEPATHY_VESKO_TEST_EXPORT_H
+#define TELEPATHY_VESKO_TEST_EXPORT_H
+
+#include <QtCore/qglobal.h>
+
+#if defined(TELEPATHY_VESKO_TEST_BUILD)
+#  define TELEPATHY_VESKO_TEST_EXPORT Q_DECL_EXPORT
+#else
+#  define TELEPATHY_VESKO_TEST_EXPORT Q_DECL_IMPORT
+#endif
+
+#endif
