@@ -1,12 +1,63 @@
 #include "abstract-service.h"
 
+#include "bus-connections-p.h"
 #include "error-reply-p.h"
 #include "logging-p.h"
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
+#include <QDBusMetaType>
 #include <QDBusReply>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QSet>
 
 namespace Server {
+
+class AbstractServicePrivate
+{
+public:
+    AbstractServicePrivate(const QString& serviceName)
+        : connection(QDBusConnection::sessionBus())
+        , name(serviceName)
+    {
+    }
+
+    // Gives up the share of the named connection, if the service has one.
+    // A service that leaves for good keeps its copy while other services
+    // keep the connection open, so that it can still answer the calls it
+    // owes an answer; a destroyed one keeps nothing.
+    void leaveConnection(const AbstractService* service, bool forGood)
+    {
+        published = false;
+        if (!lingeringName.isEmpty()) {
+            BusConnections::instance()->forget(lingeringName, &connection);
+            lingeringName.clear();
+        }
+        if (sharedName.isEmpty())
+            return;
+        const QString busName = sharedName;
+        sharedName.clear();
+        if (forGood) {
+            lingeringName = busName;
+            BusConnections::instance()->leave(busName, service, true, &connection);
+        } else {
+            connection = QDBusConnection(QString());
+            BusConnections::instance()->leave(busName, service, false);
+        }
+    }
+
+    QDBusConnection connection;
+    QString name;
+    QStringList interfaces;
+    // The bus name whose shared connection the service uses; empty while it
+    // uses none (never published, or left).
+    QString sharedName;
+    // The bus name whose connection the service, having left, still holds.
+    QString lingeringName;
+    bool published = false;
+    QString publishError;
+};
 
 namespace {
 
@@ -24,81 +75,193 @@ QString claimFailure(const QDBusConnection& connection, const QString& busName)
     return QStringLiteral("the bus refused it");
 }
 
+// The call that registers the D-Bus encoding of @p type.
+QString registrationCall(const QByteArray& type)
+{
+    static const QSet<QByteArray> libraryRecords{"MessagePart",
+                                                 "MessagePartList",
+                                                 "MessagePartListList",
+                                                 "RequestableChannelClass",
+                                                 "RequestableChannelClassList",
+                                                 "ChannelDetails",
+                                                 "ChannelDetailsList"};
+    if (type.startsWith("Tp::"))
+        return QStringLiteral("Tp::registerTypes()");
+    if (libraryRecords.contains(type))
+        return QStringLiteral("Server::registerTypes()");
+    return QStringLiteral("qDBusRegisterMetaType<") + QString::fromLatin1(type) + QStringLiteral(">()");
+}
+
+// Whether QtDBus can carry a value of the type named in a normalized
+// signature. It leaves out, without a word, every member with a type it
+// cannot, and the bus then answers UnknownMethod or leaves a property out.
+bool carriable(QByteArray type)
+{
+    if (type.endsWith('&'))
+        type.chop(1);
+    if (type.isEmpty() || type == "void" || type == "QDBusMessage")
+        return true;
+    const int id = QMetaType::type(type.constData());
+    return id != QMetaType::UnknownType && QDBusMetaType::typeToSignature(id) != nullptr;
+}
+
+// Warns once for each registration call that the adaptors of @p service
+// need and the program has not made, naming a member that needs it.
+void warnAboutUnregisteredTypes(const AbstractService* service)
+{
+    static QSet<const QMetaObject*> checked;
+    static QSet<QString> warned;
+    const QList<QDBusAbstractAdaptor*> adaptors =
+        service->findChildren<QDBusAbstractAdaptor*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QDBusAbstractAdaptor* adaptor : adaptors) {
+        const QMetaObject* meta = adaptor->metaObject();
+        if (checked.contains(meta))
+            continue;
+        bool complete = true;
+        const auto check = [&](const QByteArray& type, const QByteArray& member) {
+            if (carriable(type))
+                return;
+            complete = false;
+            const QString call = registrationCall(type);
+            if (warned.contains(call))
+                return;
+            warned.insert(call);
+            qCWarning(lcVesko).noquote() << QLatin1String(meta->className()) + QStringLiteral("::") + QString::fromLatin1(member)
+                                         << "carries" << type << "whose D-Bus type is not registered, so the bus"
+                                         << "does not see it: call" << call << "before starting services";
+        };
+        for (int i = QDBusAbstractAdaptor::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() != QMetaMethod::Signal
+                && (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Public))
+                continue;
+            check(method.typeName(), method.name());
+            for (const QByteArray& type : method.parameterTypes())
+                check(type, method.name());
+        }
+        for (int i = QDBusAbstractAdaptor::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
+            check(meta->property(i).typeName(), meta->property(i).name());
+        if (complete)
+            checked.insert(meta);
+    }
+}
+
 } // namespace
 
 AbstractService::AbstractService(const QString& name, QObject* parent)
     : QObject(parent)
-    , m_busConnection(QDBusConnection::sessionBus())
-    , m_name(name)
+    , d(new AbstractServicePrivate(name))
 {
 }
 
-AbstractService::~AbstractService() = default;
+AbstractService::~AbstractService()
+{
+    // The last service of a bus name closes its connection; the bus then
+    // drops the name. Nothing is sent from here.
+    d->leaveConnection(this, false);
+}
 
 void AbstractService::startService()
 {
     const QString busName = getBusName();
     const QString path = getObjectPath();
+    d->published = false;
+    d->publishError.clear();
+    const auto fail = [this](const QString& reason) {
+        qCWarning(lcVesko).noquote() << reason;
+        if (d->publishError.isEmpty())
+            d->publishError = reason;
+    };
     if (busName.isEmpty() || path.isEmpty()) {
-        qCWarning(lcVesko).noquote() << "Not publishing" << metaObject()->className() << getName()
-                                     << "- it has no bus name or object path (is its parent a service?)";
+        fail(QStringLiteral("Not publishing ") + QLatin1String(metaObject()->className()) + QLatin1Char(' ')
+             + getName() + QStringLiteral(" - it has no bus name or object path (is its parent a service?)"));
         return;
     }
+    warnAboutUnregisteredTypes(this);
 
-    m_busConnection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, busName);
-    if (!m_busConnection.isConnected()) {
-        qCWarning(lcVesko).noquote() << "Cannot connect to the session bus for" << busName << "-"
-                                     << m_busConnection.lastError().message();
-        return;
+    if (d->sharedName != busName) {
+        d->leaveConnection(this, false);
+        QString error;
+        QDBusConnection connection = BusConnections::instance()->join(busName, &error);
+        if (!connection.isConnected()) {
+            fail(QStringLiteral("Cannot connect to the session bus for ") + busName + QStringLiteral(" - ") + error);
+            return;
+        }
+        d->connection = connection;
+        d->sharedName = busName;
     }
 
     // The object goes on the bus before the name is claimed: a client that
     // waits for the name (or activated the service) may call at once.
-    if (!m_busConnection.registerObject(path, this, QDBusConnection::ExportAdaptors)) {
-        const bool taken = m_busConnection.objectRegisteredAt(path) != nullptr;
-        qCWarning(lcVesko).noquote() << "Cannot register object path" << path << "for" << busName << "-"
-                                     << (taken ? "another object is already registered there"
-                                               : "it is not a valid object path");
+    const bool registered = d->connection.registerObject(path, this, QDBusConnection::ExportAdaptors);
+    if (!registered) {
+        const bool taken = d->connection.objectRegisteredAt(path) != nullptr;
+        fail(QStringLiteral("Cannot register object path ") + path + QStringLiteral(" for ") + busName
+             + QStringLiteral(" - ")
+             + (taken ? QStringLiteral("another object is already registered there")
+                      : QStringLiteral("it is not a valid object path")));
     }
-    if (!m_busConnection.registerService(busName)) {
-        qCWarning(lcVesko).noquote() << "Cannot claim bus name" << busName << "-"
-                                     << claimFailure(m_busConnection, busName);
+    const bool claimed = BusConnections::instance()->claim(d->connection, busName, this);
+    if (!claimed) {
+        fail(QStringLiteral("Cannot claim bus name ") + busName + QStringLiteral(" - ")
+             + claimFailure(d->connection, busName));
     }
+    d->published = registered && claimed;
 }
 
 void AbstractService::stopService()
 {
+    if (d->sharedName.isEmpty())
+        return; // never on the bus: nothing to withdraw, no name to ask for
+    d->published = false;
     // The D-Bus module sends relayed signals from its own thread, later, and
     // only from objects still registered: a service's last signals (Closed,
     // StatusChanged) would be lost if the object left at once. Requests on a
-    // connection are handled in order, so once a round trip made now has
-    // returned, the signals emitted before it have gone out.
-    if (m_busConnection.isConnected()) {
-        m_busConnection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                            QStringLiteral("/org/freedesktop/DBus"),
-                                                            QStringLiteral("org.freedesktop.DBus.Peer"),
-                                                            QStringLiteral("Ping")));
+    // connection are handled in order, so once the round trip to the bus
+    // that asks who owns the name has returned, the signals emitted before it
+    // have gone out.
+    BusConnections::instance()->reassert(d->connection, d->sharedName, this);
+    d->connection.unregisterObject(getObjectPath(), QDBusConnection::UnregisterNode);
+}
+
+void AbstractService::leaveBus()
+{
+    if (d->sharedName.isEmpty())
+        return;
+    if (d->connection.isConnected()) {
+        // As in stopService(): one round trip lets the last signals out.
+        d->connection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("/org/freedesktop/DBus"),
+                                                          QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                          QStringLiteral("Ping")));
     }
-    m_busConnection.unregisterObject(getObjectPath(), QDBusConnection::UnregisterNode);
-    // Asking again keeps a name this connection owns and claims one it lost.
-    const QString busName = getBusName();
-    if (!busName.isEmpty())
-        m_busConnection.registerService(busName);
+    d->connection.unregisterObject(getObjectPath(), QDBusConnection::UnregisterNode);
+    d->leaveConnection(this, true);
+}
+
+bool AbstractService::isPublished() const
+{
+    return d->published;
+}
+
+QString AbstractService::publishError() const
+{
+    return d->publishError;
 }
 
 QString AbstractService::getName() const
 {
-    return m_name;
+    return d->name;
 }
 
 QStringList AbstractService::interfaces() const
 {
-    return m_interfaces;
+    return d->interfaces;
 }
 
 void AbstractService::addInterface(const QString& name)
 {
-    m_interfaces.append(name);
+    d->interfaces.append(name);
 }
 
 void AbstractService::sendReply(QDBusMessage& reply)
@@ -107,7 +270,7 @@ void AbstractService::sendReply(QDBusMessage& reply)
     if (reply.type() == QDBusMessage::ErrorMessage)
         qCDebug(lcVesko).noquote() << "Error reply" << reply.errorName() << "from" << getObjectPath() << "-"
                                    << reply.errorMessage();
-    m_busConnection.send(reply);
+    d->connection.send(reply);
 }
 
 bool AbstractService::checkForError(int code, const QDBusMessage& message, const QString& text)
@@ -125,7 +288,7 @@ bool AbstractService::checkForError(int code, const QDBusMessage& message, const
     message.setDelayedReply(true);
     if (message.type() == QDBusMessage::MethodCallMessage && !message.isReplyRequired())
         return true;
-    m_busConnection.send(message.createErrorReply(name, text));
+    d->connection.send(message.createErrorReply(name, text));
     return true;
 }
 

@@ -9,15 +9,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace Server {
+
+class AbstractServicePrivate;
 
 /**
  * Base of every object the library publishes: the connection manager,
  * connections and channels.
  *
- * A service owns a bus connection of its own, named after its bus name, and
- * publishes itself with its adaptor children at its object path
- * (startService()). Adaptors answer failed calls through checkForError(),
+ * A service publishes itself with its adaptor children at its object path
+ * (startService()), on a bus connection named after its bus name that it
+ * shares with the other services of that bus name (a connection and its
+ * channels). The library counts the services that use each such connection
+ * and closes it when the last of them leaves the bus for good (leaveBus())
+ * or is destroyed. Adaptors answer failed calls through checkForError(),
  * which turns an error code into a D-Bus error reply.
  */
 class TELEPATHY_VESKO_EXPORT AbstractService : public QObject
@@ -28,13 +35,21 @@ public:
     AbstractService(const QString& name, QObject* parent);
     ~AbstractService() override;
 
-    /** Publishes the service: registers the object with its adaptors, then claims the bus name. */
+    /**
+     * Publishes the service: registers the object with its adaptors, then
+     * claims the bus name (unless its bus connection owns it already).
+     * Whether that worked is told by isPublished() and publishError(), and by
+     * a warning. It also warns about each D-Bus type its adaptors carry that
+     * is not registered, naming the call that registers it.
+     */
     virtual void startService();
     /**
      * Withdraws the object from its path, after the signals it has emitted so
      * far have gone out (one round trip to the bus). The bus name stays
-     * claimed: a connection that leaves for good releases it with
-     * QDBusConnection(getBusName()).unregisterService(getBusName()).
+     * claimed; a name the bus connection released is not claimed again, one
+     * it never got is asked for once more. Does nothing on the bus for a
+     * service that was never published. A service that goes for good calls
+     * leaveBus() instead.
      */
     virtual void stopService();
     virtual QString getName() const;
@@ -43,6 +58,25 @@ public:
     /** The additional interface names given with addInterface(), in that order. */
     virtual QStringList interfaces() const;
     virtual void addInterface(const QString& name);
+
+    /**
+     * Leaves the bus for good: withdraws the object as stopService() does and
+     * gives up the service's share of its bus connection. The service that
+     * claimed the bus name releases it, so clients see it go; the connection
+     * is closed once no other service uses it. A connection whose account
+     * disconnects calls this, and its channels are then left or destroyed.
+     * Afterwards the service sends nothing; startService() publishes it anew.
+     */
+    void leaveBus();
+    /**
+     * Whether the last startService() put the object on the bus under its
+     * bus name; false before it, after a failed one, after stopService() and
+     * after leaveBus(). A connection manager tells a client that asked for a
+     * connection which could not be published with an error reply.
+     */
+    bool isPublished() const;
+    /** Why the last startService() did not publish the service; empty when it did. */
+    QString publishError() const;
 
     /** Sends a message (typically a reply) on the service's bus connection. */
     Q_INVOKABLE void sendReply(QDBusMessage& reply);
@@ -56,9 +90,7 @@ public:
     bool checkForError(int code, const QDBusMessage& message, const QString& text);
 
 private:
-    QDBusConnection m_busConnection;
-    QString m_name;
-    QStringList m_interfaces;
+    std::unique_ptr<AbstractServicePrivate> const d;
 };
 
 } // namespace Server

@@ -553,7 +553,8 @@ class World:
         if self.protocol not in protocols:
             raise Failure('protocol %s not in %s' % (self.protocol, list(protocols)))
         self.conn_bus, self.conn_path = self.request_connection(self.parameters)
-        s.service_names.append(s.owner_of(self.conn_bus))
+        self.conn_unique = s.owner_of(self.conn_bus)
+        s.service_names.append(self.conn_unique)
         self.check_connection_properties('before Connect', 2)
         s.call_ok(self.conn_bus, self.conn_path, CONN_IFACE, 'Connect')
         deadline = time.time() + 20
@@ -1135,8 +1136,18 @@ def run_attack(session, args):
                     reply, _ = session.raw_call(session.client, target.bus_name, target.path, interface,
                                                 method.name, method.in_signature, [], label=label)
                     check_return(label, method, reply)
-    session.settle('closing calls')
     s = session
+    # A connection that disconnected may leave the bus for good, its own bus
+    # connection with it once its name is released: nothing is left to ping.
+    if not s.name_has_owner(world.conn_bus):
+        deadline = time.time() + 5
+        while s.name_has_owner(world.conn_unique) and time.time() < deadline:
+            time.sleep(0.05)
+        if s.name_has_owner(world.conn_unique):
+            fail('the disconnected connection released %s but kept its bus connection' % world.conn_bus)
+        else:
+            s.service_names.remove(world.conn_unique)
+    session.settle('closing calls')
     s.call_ok(s.cm_bus, s.cm_path, CM_IFACE, 'ListProtocols', label='alive after closing')
 
 

@@ -397,8 +397,11 @@ private Q_SLOTS:
         QVERIFY(!channelAdaptor);
         QVERIFY(!textAdaptor);
         QVERIFY(!progressAdaptor);
+        // The two were the last users of their bus connection, which
+        // closes; the bus drops the name with it.
+        QVERIFY(waitFor([&connectionBusName] { return !hasOwner(connectionBusName); }));
         const QDBusMessage gone = call(connectionBusName, path, channelInterface, QStringLiteral("GetInterfaces"));
-        QCOMPARE(gone.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+        QCOMPARE(gone.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"));
     }
 
     void destroyingEmitsNoClosed()

@@ -9,9 +9,16 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusPendingCall>
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
 #include <QScopedPointer>
 
 #include <climits>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace VeskoTest;
 
@@ -25,13 +32,23 @@ class ProbeService : public Server::AbstractService
     Q_OBJECT
 
 public:
-    explicit ProbeService(const QString& name)
-        : AbstractService(name, nullptr)
+    // With a parent, the probe lives under the parent's bus name, as a
+    // channel under its connection.
+    explicit ProbeService(const QString& name, ProbeService* parent = nullptr)
+        : AbstractService(name, parent)
+        , m_parent(parent)
     {
     }
 
-    QString getObjectPath() const override { return QStringLiteral("/com/example/Probe/") + getName(); }
-    QString getBusName() const override { return QStringLiteral("com.example.Probe.") + getName(); }
+    QString getObjectPath() const override
+    {
+        return m_parent ? m_parent->getObjectPath() + QLatin1Char('/') + getName()
+                        : QStringLiteral("/com/example/Probe/") + getName();
+    }
+    QString getBusName() const override
+    {
+        return m_parent ? m_parent->getBusName() : QStringLiteral("com.example.Probe.") + getName();
+    }
 
     void startService() override;
 
@@ -44,6 +61,9 @@ public:
 
 Q_SIGNALS:
     void Announced(const QString& text);
+
+private:
+    ProbeService* m_parent;
 
 public Q_SLOTS:
     // Never exported: the object goes on the bus with its adaptors only.
@@ -101,6 +121,64 @@ void ProbeService::startService()
 {
     new ProbeAdaptor(this);
     AbstractService::startService();
+}
+
+// Counts the RequestName calls the bus receives for one name, seen by a
+// dbus-monitor.
+class NameRequests
+{
+public:
+    explicit NameRequests(const QString& busName)
+        : m_busName(busName)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("dbus-monitor"),
+                        {QStringLiteral("--session"), QStringLiteral("--monitor"),
+                         QStringLiteral("type='method_call',interface='org.freedesktop.DBus',member='RequestName'")});
+        // A monitor loses its unique name once its rule is in place.
+        m_ready = BusTest::waitFor([this] { return read().contains("member=NameLost"); });
+    }
+    ~NameRequests()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    bool isReady() const { return m_ready; }
+
+    // The requests made so far: a control request of the test's own comes
+    // after them.
+    int count()
+    {
+        static int controls = 0;
+        const QString control = QStringLiteral("com.example.Control.c%1").arg(++controls);
+        BusTest::client().registerService(control);
+        BusTest::waitFor([this, &control] { return requestsFor(control) == 1; });
+        BusTest::client().unregisterService(control);
+        return requestsFor(m_busName);
+    }
+
+private:
+    QByteArray read()
+    {
+        m_output += m_process.readAll();
+        return m_output;
+    }
+    int requestsFor(const QString& name)
+    {
+        return read().count("member=RequestName\n   string \"" + name.toUtf8() + '"');
+    }
+
+    QString m_busName;
+    QProcess m_process;
+    QByteArray m_output;
+    bool m_ready = false;
+};
+
+// The unique name of the bus connection a service publishes on.
+QString uniqueNameOf(const QString& busName)
+{
+    return QDBusConnection(busName).baseService();
 }
 
 } // namespace
@@ -286,28 +364,229 @@ private Q_SLOTS:
                  QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
     }
 
-    void destructionKeepsName_data()
+    // Destroying a service gives up its share of the bus connection; the
+    // last one closes it, and the bus drops the name with it.
+    void destroyingTheLastUserClosesTheConnection_data()
     {
         QTest::addColumn<bool>("stopFirst");
         QTest::newRow("published") << false;
         QTest::newRow("stopped") << true;
     }
 
-    void destructionKeepsName()
+    void destroyingTheLastUserClosesTheConnection()
     {
         QFETCH(bool, stopFirst);
-        QScopedPointer<ProbeService> service(new ProbeService(stopFirst ? QStringLiteral("gone1") : QStringLiteral("gone2")));
-        const QString busName = service->getBusName();
-        const QString path = service->getObjectPath();
-        service->startService();
-        QVERIFY(hasOwner(busName));
-        if (stopFirst)
-            service->stopService();
-        service.reset();
+        QScopedPointer<ProbeService> parent(new ProbeService(stopFirst ? QStringLiteral("gone1") : QStringLiteral("gone2")));
+        QPointer<ProbeService> child = new ProbeService(QStringLiteral("child"), parent.data());
+        const QString busName = parent->getBusName();
+        parent->startService();
+        child->startService();
+        const QString unique = uniqueNameOf(busName);
+        QCOMPARE(ownerOf(busName), unique);
+        if (stopFirst) {
+            child->stopService();
+            parent->stopService();
+        }
 
-        QCOMPARE(ownerOf(busName), QDBusConnection(busName).baseService());
-        QCOMPARE(call(busName, path, probeInterface, QStringLiteral("Ping")).errorName(),
+        delete child;
+        spin(50);
+        QCOMPARE(ownerOf(busName), unique);
+        parent.reset();
+        QVERIFY(waitFor([&unique] { return !hasOwner(unique); }));
+        QVERIFY(!hasOwner(busName));
+    }
+
+    // Leaving for good frees the name at once. The bus connection stays for
+    // the services still using it and closes with the last of them; a
+    // leftover's stopService() does not bring the name back.
+    void leavingReleasesTheNameAndTheLastUserCloses()
+    {
+        ProbeService parent(QStringLiteral("leaving"));
+        QPointer<ProbeService> child = new ProbeService(QStringLiteral("child"), &parent);
+        parent.startService();
+        child->startService();
+        const QString busName = parent.getBusName();
+        const QString unique = uniqueNameOf(busName);
+        QVERIFY(parent.isPublished() && child->isPublished());
+
+        parent.leaveBus();
+        QVERIFY(!parent.isPublished());
+        QVERIFY(!hasOwner(busName));
+        QCOMPARE(call(unique, parent.getObjectPath(), probeInterface, QStringLiteral("Ping")).type(),
+                 QDBusMessage::ErrorMessage);
+        QCOMPARE(call(unique, child->getObjectPath(), probeInterface, QStringLiteral("Ping")).type(),
+                 QDBusMessage::ReplyMessage);
+        child->stopService();
+        QVERIFY(!hasOwner(busName));
+        QVERIFY(hasOwner(unique));
+
+        delete child;
+        QVERIFY(waitFor([&unique] { return !hasOwner(unique); }));
+
+        // The service can be published again, on a new connection.
+        parent.startService();
+        QVERIFY(parent.isPublished());
+        const QString again = uniqueNameOf(busName);
+        QCOMPARE(ownerOf(busName), again);
+        QVERIFY(again != unique);
+        parent.leaveBus();
+        QVERIFY(waitFor([&again] { return !hasOwner(again); }));
+        QVERIFY(!hasOwner(busName));
+    }
+
+    // A service that shares another's name (a channel) leaves the name and
+    // the connection to it.
+    void leavingSharerKeepsTheClaimersName()
+    {
+        ProbeService parent(QStringLiteral("sharer"));
+        ProbeService* child = new ProbeService(QStringLiteral("child"), &parent);
+        parent.startService();
+        child->startService();
+        const QString unique = uniqueNameOf(parent.getBusName());
+
+        child->leaveBus();
+        QVERIFY(!child->isPublished());
+        QCOMPARE(call(parent.getBusName(), child->getObjectPath(), probeInterface, QStringLiteral("Ping")).errorName(),
                  QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+        QCOMPARE(ownerOf(parent.getBusName()), unique);
+        QCOMPARE(call(parent.getBusName(), parent.getObjectPath(), probeInterface, QStringLiteral("Ping")).type(),
+                 QDBusMessage::ReplyMessage);
+        QVERIFY(parent.isPublished());
+    }
+
+    // Nothing was claimed or registered: stopping must not claim the name on
+    // some connection, or the service could not get it later.
+    void stopBeforeStartTouchesNothing()
+    {
+        ProbeService service(QStringLiteral("neverstarted"));
+        service.stopService();
+        spin(50);
+        QVERIFY(!hasOwner(service.getBusName()));
+
+        service.startService();
+        QVERIFY(service.isPublished());
+        QCOMPARE(ownerOf(service.getBusName()), uniqueNameOf(service.getBusName()));
+        QCOMPARE(call(service.getBusName(), service.getObjectPath(), probeInterface, QStringLiteral("Ping")).type(),
+                 QDBusMessage::ReplyMessage);
+    }
+
+    // Stopping a channel asks for its connection's name only when the
+    // connection never got it: not when it owns it (each request would add
+    // to QtDBus's list of owned names), not when it released it.
+    void stopAsksOnlyForANameNeverHeld_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("ownedAfter");
+        QTest::newRow("owned") << "reask1" << "" << 0 << true;
+        QTest::newRow("released by the connection") << "reask2" << "release" << 0 << false;
+        QTest::newRow("owned elsewhere at the start, free now") << "reask3" << "taken" << 1 << true;
+    }
+
+    void stopAsksOnlyForANameNeverHeld()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, before);
+        QFETCH(int, requests);
+        QFETCH(bool, ownedAfter);
+        ProbeService parent(name);
+        auto* child = new ProbeService(QStringLiteral("child"), &parent);
+        const QString busName = parent.getBusName();
+        if (before == QLatin1String("taken"))
+            QVERIFY(client().registerService(busName));
+        parent.startService();
+        child->startService();
+        if (before == QLatin1String("taken"))
+            QVERIFY(client().unregisterService(busName));
+        if (before == QLatin1String("release"))
+            QVERIFY(QDBusConnection(busName).unregisterService(busName));
+
+        NameRequests monitor(busName);
+        QVERIFY(monitor.isReady());
+        child->stopService();
+        QCOMPARE(monitor.count(), requests);
+        QCOMPARE(ownerOf(busName) == uniqueNameOf(busName), ownedAfter);
+    }
+
+    // Channels come and go by the thousand under one connection.
+    void startingUnderAnOwnedNameRequestsNothing()
+    {
+        ProbeService parent(QStringLiteral("busy"));
+        parent.startService();
+        NameRequests monitor(parent.getBusName());
+        QVERIFY(monitor.isReady());
+        for (int i = 0; i < 5; ++i) {
+            QScopedPointer<ProbeService> child(new ProbeService(QStringLiteral("c%1").arg(i), &parent));
+            child->startService();
+            QVERIFY(child->isPublished());
+            child->stopService();
+        }
+        QCOMPARE(monitor.count(), 0);
+        QCOMPARE(ownerOf(parent.getBusName()), uniqueNameOf(parent.getBusName()));
+    }
+
+    void publicationState_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ownedElsewhere");
+        QTest::addColumn<bool>("published");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("published") << "state" << false << true << "";
+        QTest::newRow("name owned elsewhere") << "stateowned" << true << false << "already owned";
+        QTest::newRow("invalid name") << "state bad" << false << false << "not a valid object path";
+    }
+
+    void publicationState()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, ownedElsewhere);
+        QFETCH(bool, published);
+        QFETCH(QString, reason);
+        ProbeService service(name);
+        QVERIFY(!service.isPublished());
+        QVERIFY(service.publishError().isEmpty());
+        if (ownedElsewhere)
+            QVERIFY(client().registerService(service.getBusName()));
+
+        service.startService();
+        QCOMPARE(service.isPublished(), published);
+        QVERIFY2(service.publishError().contains(reason), qPrintable(service.publishError()));
+        QCOMPARE(service.publishError().isEmpty(), published);
+        service.stopService();
+        QVERIFY(!service.isPublished());
+        if (ownedElsewhere)
+            QVERIFY(client().unregisterService(service.getBusName()));
+    }
+
+    // A process out of file descriptors cannot open the connection. The
+    // service says so, and QtDBus must not keep the failed connection under
+    // the name, or the name could never be published again.
+    void failedConnectionIsNotKept()
+    {
+        ProbeService service(QStringLiteral("nofds"));
+        rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        int highest = 0;
+        for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+            highest = qMax(highest, entry.toInt());
+        rlimit low = saved;
+        low.rlim_cur = rlim_t(highest + 1);
+        QList<int> fillers; // the gaps below the limit
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY))
+            fillers << fd;
+        service.startService();
+        for (int fd : qAsConst(fillers))
+            ::close(fd);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        QVERIFY(!service.isPublished());
+        QVERIFY2(service.publishError().contains(QLatin1String("Cannot connect")), qPrintable(service.publishError()));
+        QVERIFY(!hasOwner(service.getBusName()));
+
+        service.startService();
+        QVERIFY(service.isPublished());
+        QCOMPARE(ownerOf(service.getBusName()), uniqueNameOf(service.getBusName()));
     }
 };
 

@@ -1,0 +1,126 @@
+#include "bus-connections-p.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+
+namespace Server {
+
+namespace {
+
+const QString busService = QStringLiteral("org.freedesktop.DBus");
+const QString busPath = QStringLiteral("/org/freedesktop/DBus");
+const QString busInterface = QStringLiteral("org.freedesktop.DBus");
+
+} // namespace
+
+BusConnections* BusConnections::instance()
+{
+    // Never destroyed: services may outlive every other object of the
+    // program, and their destructors still find their connection's count.
+    static BusConnections* const connections = new BusConnections;
+    return connections;
+}
+
+QDBusConnection BusConnections::join(const QString& busName, QString* error)
+{
+    QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, busName);
+    if (!connection.isConnected()) {
+        *error = connection.lastError().message();
+        // QtDBus keeps a failed connection under its name and would hand it
+        // out again; without it, a later attempt connects anew.
+        if (!m_entries.contains(busName)) {
+            connection = QDBusConnection(QString());
+            QDBusConnection::disconnectFromBus(busName);
+        }
+        return connection;
+    }
+    Entry& entry = m_entries[busName];
+    if (entry.users++ == 0) {
+        connection.connect(busService, busPath, busInterface, QStringLiteral("NameLost"), this,
+                           SLOT(nameLost(QString)));
+    }
+    return connection;
+}
+
+void BusConnections::leave(const QString& busName, const AbstractService* user, bool releaseName,
+                           QDBusConnection* lingering)
+{
+    const auto it = m_entries.find(busName);
+    if (it == m_entries.end())
+        return;
+    Entry& entry = it.value();
+    const bool last = --entry.users == 0;
+    if (releaseName && entry.owned && (last || entry.claimer == user)) {
+        QDBusConnection(busName).unregisterService(busName);
+        entry.owned = false;
+    }
+    if (entry.claimer == user)
+        entry.claimer = nullptr;
+    if (!last) {
+        if (lingering)
+            entry.lingering << lingering;
+        return;
+    }
+    // The socket closes once the last copy of the connection is gone.
+    if (lingering)
+        *lingering = QDBusConnection(QString());
+    for (QDBusConnection* copy : qAsConst(entry.lingering))
+        *copy = QDBusConnection(QString());
+    m_entries.erase(it);
+    QDBusConnection::disconnectFromBus(busName);
+}
+
+void BusConnections::forget(const QString& busName, QDBusConnection* lingering)
+{
+    const auto it = m_entries.find(busName);
+    if (it != m_entries.end())
+        it->lingering.removeOne(lingering);
+}
+
+bool BusConnections::claim(QDBusConnection& connection, const QString& busName, const AbstractService* user)
+{
+    const auto it = m_entries.find(busName);
+    if (it == m_entries.end())
+        return false;
+    if (it->owned)
+        return true;
+    return request(connection, busName, it.value(), user);
+}
+
+void BusConnections::reassert(QDBusConnection& connection, const QString& busName, const AbstractService* user)
+{
+    const auto it = m_entries.find(busName);
+    if (it == m_entries.end() || !connection.isConnected())
+        return;
+    const QDBusReply<QString> owner = connection.interface()->serviceOwner(busName);
+    if (owner.isValid() && owner.value() == connection.baseService()) {
+        it->owned = true;
+        return;
+    }
+    if (!owner.isValid() && it->held) {
+        it->owned = false;
+        return;
+    }
+    request(connection, busName, it.value(), user);
+}
+
+bool BusConnections::request(QDBusConnection& connection, const QString& busName, Entry& entry,
+                             const AbstractService* user)
+{
+    if (!connection.registerService(busName))
+        return false;
+    entry.owned = true;
+    entry.held = true;
+    if (!entry.claimer)
+        entry.claimer = user;
+    return true;
+}
+
+void BusConnections::nameLost(const QString& busName)
+{
+    const auto it = m_entries.find(busName);
+    if (it != m_entries.end())
+        it->owned = false;
+}
+
+} // namespace Server
