@@ -3,6 +3,7 @@
 #include "adaptor-support-p.h"
 
 #include <telepathy-vesko/server/abstract-connection-manager.h>
+#include <telepathy-vesko/server/parameter-defaults-p.h>
 
 namespace Server {
 
@@ -34,6 +35,7 @@ Tp::ParamSpecList ConnectionManagerAdaptor::GetParameters(const QString& Protoco
     Tp::ParamSpecList result;
     manager(this)->checkForError(manager(this)->GetParameters(Protocol, result), message,
         QStringLiteral("Tp::ParamSpecList Server::ConnectionManagerAdaptor::GetParameters(const QString&, const QDBusMessage&)"));
+    completeParameterDefaults(Protocol, result);
     return result;
 }
 

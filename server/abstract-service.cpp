@@ -127,8 +127,8 @@ void warnAboutUnregisteredTypes(const AbstractService* service)
                 return;
             warned.insert(call);
             qCWarning(lcVesko).noquote() << QLatin1String(meta->className()) + QStringLiteral("::") + QString::fromLatin1(member)
-                                         << "carries" << type << "whose D-Bus type is not registered, so the bus"
-                                         << "does not see it: call" << call << "before starting services";
+                                         << "is not on the bus: its type" << type << "has no D-Bus encoding"
+                                         << "registered; call" << call << "before starting services";
         };
         for (int i = QDBusAbstractAdaptor::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);

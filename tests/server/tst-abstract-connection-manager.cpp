@@ -1,3 +1,4 @@
+#include "log-collector.h"
 #include "virtual-slot.h"
 
 #include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
@@ -9,6 +10,7 @@
 #include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -45,6 +47,8 @@ public:
     QStringList protocols{QStringLiteral("proto"), QStringLiteral("other")};
     QString lastProtocol;
     QVariantMap lastParameters;
+    // Handed back by GetParameters behind the account parameter.
+    Tp::ParamSpecList moreParameters;
 
     static Tp::ParamSpec accountSpec()
     {
@@ -59,7 +63,7 @@ public:
     int GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList) override
     {
         lastProtocol = protocol;
-        parametersList << accountSpec();
+        parametersList << accountSpec() << moreParameters;
         return code;
     }
 
@@ -274,6 +278,48 @@ private Q_SLOTS:
         QCOMPARE(specs.at(0).flags, Manager::accountSpec().flags);
         QCOMPARE(specs.at(0).signature, Manager::accountSpec().signature);
         QCOMPARE(specs.at(0).defaultValue.variant(), QVariant(QStringLiteral("me")));
+    }
+
+    // Without a default value a parameter still needs some value of its
+    // type on the wire: an empty variant cannot be written at all.
+    void parametersWithoutDefault()
+    {
+        // Signature given, signature sent: a type nobody registered (and a
+        // file descriptor or a signature, which have no zero QtDBus can
+        // send) goes out as a string.
+        const QList<QPair<QString, QString>> signatures{
+            {"s", "s"}, {"b", "b"},   {"y", "y"},         {"u", "u"},         {"x", "x"},     {"d", "d"},
+            {"o", "o"}, {"g", "s"},   {"v", "v"},         {"as", "as"},       {"ay", "ay"},   {"au", "au"},
+            {"ao", "ao"}, {"a{sv}", "a{sv}"}, {"a{ss}", "a{ss}"}, {"a(us)", "a(us)"}, {"h", "s"}, {"a(zz)", "s"}};
+        Manager manager(QStringLiteral("nodefaults"));
+        for (const auto& signature : signatures)
+            manager.moreParameters << Tp::ParamSpec{QStringLiteral("p_") + signature.first, 0, signature.first,
+                                                    QDBusVariant()};
+        manager.startService();
+
+        LogCollector log;
+        for (int round = 0; round < 2; ++round) {
+            const QDBusMessage reply = callManager(manager, QStringLiteral("GetParameters"), {QStringLiteral("proto")});
+            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+            const Tp::ParamSpecList specs = qdbus_cast<Tp::ParamSpecList>(reply.arguments().value(0));
+            QCOMPARE(specs.size(), signatures.size() + 1);
+            QCOMPARE(specs.at(0).defaultValue.variant(), QVariant(QStringLiteral("me")));
+            for (int i = 0; i < signatures.size(); ++i) {
+                const QVariant value = specs.at(i + 1).defaultValue.variant();
+                const QString sent = value.userType() == qMetaTypeId<QDBusArgument>()
+                    ? value.value<QDBusArgument>().currentSignature()
+                    : QString::fromLatin1(QDBusMetaType::typeToSignature(value.userType()));
+                QCOMPARE(sent, signatures.at(i).second);
+            }
+            QCOMPARE(specs.at(1).defaultValue.variant(), QVariant(QString()));
+            QCOMPARE(specs.at(4).defaultValue.variant(), QVariant(0u));
+            QCOMPARE(specs.at(7).defaultValue.variant().value<QDBusObjectPath>().path(), QStringLiteral("/"));
+        }
+        const QStringList warnings = log.messages(QtWarningMsg);
+        QCOMPARE(warnings.size(), 1);
+        for (const auto& signature : signatures)
+            QVERIFY2(warnings.first().contains(QStringLiteral("p_") + signature.first), qPrintable(warnings.first()));
+        QVERIFY2(!warnings.first().contains(QLatin1String("account")), qPrintable(warnings.first()));
     }
 
     void requestConnection_data()

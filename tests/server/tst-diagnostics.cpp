@@ -1,3 +1,4 @@
+#include "fake-connection.h"
 #include "log-collector.h"
 
 #include <telepathy-vesko/server/abstract-connection-manager.h>
@@ -54,11 +55,31 @@ QObject* objectAt(const Manager& manager)
     return QDBusConnection(manager.getBusName()).objectRegisteredAt(manager.getObjectPath());
 }
 
+// Publishes a manager and a connection after the registrations that @p mode
+// names ("types:" followed by "tp", "server", both or none), as a program
+// that forgot some would.
+int typesChild(const QString& mode)
+{
+    if (mode.contains(QLatin1String("tp")))
+        Tp::registerTypes();
+    if (mode.contains(QLatin1String("server")))
+        Server::registerTypes();
+    Manager manager(QStringLiteral("types"));
+    manager.startService();
+    FakeConnection connection(QStringLiteral("types"), QStringLiteral("proto"), QStringLiteral("account"));
+    connection.startService();
+    FakeConnection second(QStringLiteral("types"), QStringLiteral("proto"), QStringLiteral("second"));
+    second.startService();
+    return 0;
+}
+
 // Publishes a manager and calls it three times: a call without an error
 // path, one that succeeds and one answered with an error reply, with the
 // logging rules the parent gave it.
 int childMain(const QString& mode)
 {
+    if (mode.startsWith(QLatin1String("types:")))
+        return typesChild(mode);
     if (mode != QLatin1String(forwardChild))
         return 2;
     Tp::registerTypes();
@@ -138,6 +159,34 @@ private Q_SLOTS:
         QVERIFY2(warnings.at(0).contains(QLatin1String("not a valid object path")), qPrintable(warnings.at(0)));
         QVERIFY2(warnings.at(1).contains(manager.getBusName()), qPrintable(warnings.at(1)));
         QVERIFY(!hasOwner(manager.getBusName()));
+    }
+
+    // Without its types a member silently drops off the bus (UnknownMethod,
+    // or a property missing from GetAll): a warning names the call the
+    // program forgot, once.
+    void warnsAboutMissingRegistrations_data()
+    {
+        QTest::addColumn<QString>("registered");
+        QTest::addColumn<QStringList>("missing");
+        const QString tp = QStringLiteral("Tp::registerTypes()");
+        const QString server = QStringLiteral("Server::registerTypes()");
+        QTest::newRow("none") << "" << QStringList{tp, server};
+        QTest::newRow("Telepathy-Qt's only") << "tp" << QStringList{server};
+        QTest::newRow("the library's only") << "server" << QStringList{tp};
+        QTest::newRow("both") << "tp server" << QStringList();
+    }
+
+    void warnsAboutMissingRegistrations()
+    {
+        QFETCH(QString, registered);
+        QFETCH(QStringList, missing);
+        const ChildResult child = runChild(QStringLiteral("types:") + registered);
+        QVERIFY(child.finished);
+        QCOMPARE(child.exitCode, 0);
+        const QString output = QString::fromLocal8Bit(child.output);
+        for (const QString& call : {QStringLiteral("Tp::registerTypes()"), QStringLiteral("Server::registerTypes()")})
+            QVERIFY2(output.count(QStringLiteral("call ") + call) == (missing.contains(call) ? 1 : 0), qPrintable(output));
+        QVERIFY2(missing.isEmpty() == !output.contains(QLatin1String("before starting services")), qPrintable(output));
     }
 
     void debugMessagesFollowTheLoggingRules_data()
