@@ -175,10 +175,19 @@ private:
     bool m_ready = false;
 };
 
-// The unique name of the bus connection a service publishes on.
+// The unique name of the bus connection a service publishes on; empty when
+// there is none.
 QString uniqueNameOf(const QString& busName)
 {
-    return QDBusConnection(busName).baseService();
+    const QDBusConnection connection(busName);
+    return connection.isConnected() ? connection.baseService() : QString();
+}
+
+// Whether the bus connection named @p busName owns that name.
+bool ownedByItsConnection(const QString& busName)
+{
+    const QString unique = uniqueNameOf(busName);
+    return !unique.isEmpty() && BusTest::ownerOf(busName) == unique;
 }
 
 } // namespace
@@ -382,7 +391,7 @@ private Q_SLOTS:
         parent->startService();
         child->startService();
         const QString unique = uniqueNameOf(busName);
-        QCOMPARE(ownerOf(busName), unique);
+        QVERIFY(ownedByItsConnection(busName));
         if (stopFirst) {
             child->stopService();
             parent->stopService();
@@ -407,6 +416,7 @@ private Q_SLOTS:
         child->startService();
         const QString busName = parent.getBusName();
         const QString unique = uniqueNameOf(busName);
+        QVERIFY(ownedByItsConnection(busName));
         QVERIFY(parent.isPublished() && child->isPublished());
 
         parent.leaveBus();
@@ -427,7 +437,7 @@ private Q_SLOTS:
         parent.startService();
         QVERIFY(parent.isPublished());
         const QString again = uniqueNameOf(busName);
-        QCOMPARE(ownerOf(busName), again);
+        QVERIFY(ownedByItsConnection(busName));
         QVERIFY(again != unique);
         parent.leaveBus();
         QVERIFY(waitFor([&again] { return !hasOwner(again); }));
@@ -443,6 +453,7 @@ private Q_SLOTS:
         parent.startService();
         child->startService();
         const QString unique = uniqueNameOf(parent.getBusName());
+        QVERIFY(ownedByItsConnection(parent.getBusName()));
 
         child->leaveBus();
         QVERIFY(!child->isPublished());
@@ -465,7 +476,7 @@ private Q_SLOTS:
 
         service.startService();
         QVERIFY(service.isPublished());
-        QCOMPARE(ownerOf(service.getBusName()), uniqueNameOf(service.getBusName()));
+        QVERIFY(ownedByItsConnection(service.getBusName()));
         QCOMPARE(call(service.getBusName(), service.getObjectPath(), probeInterface, QStringLiteral("Ping")).type(),
                  QDBusMessage::ReplyMessage);
     }
@@ -506,7 +517,7 @@ private Q_SLOTS:
         QVERIFY(monitor.isReady());
         child->stopService();
         QCOMPARE(monitor.count(), requests);
-        QCOMPARE(ownerOf(busName) == uniqueNameOf(busName), ownedAfter);
+        QCOMPARE(ownedByItsConnection(busName), ownedAfter);
     }
 
     // Channels come and go by the thousand under one connection.
@@ -523,7 +534,7 @@ private Q_SLOTS:
             child->stopService();
         }
         QCOMPARE(monitor.count(), 0);
-        QCOMPARE(ownerOf(parent.getBusName()), uniqueNameOf(parent.getBusName()));
+        QVERIFY(ownedByItsConnection(parent.getBusName()));
     }
 
     void publicationState_data()
@@ -586,7 +597,7 @@ private Q_SLOTS:
 
         service.startService();
         QVERIFY(service.isPublished());
-        QCOMPARE(ownerOf(service.getBusName()), uniqueNameOf(service.getBusName()));
+        QVERIFY(ownedByItsConnection(service.getBusName()));
     }
 };
 
