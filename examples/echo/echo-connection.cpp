@@ -4,7 +4,6 @@
 
 #include <telepathy-vesko/server/name-escaping.h>
 
-#include <QDBusConnection>
 #include <QPointer>
 #include <QTimer>
 
@@ -127,12 +126,11 @@ void EchoConnection::Disconnect()
     for (EchoTextChannel* channel : open)
         channel->Close();
     setStatus(Tp::ConnectionStatusDisconnected);
-    // A connection that has gone does not stay on the bus: the library
-    // withdraws the object (once StatusChanged has gone out), and the bus
-    // name, which it leaves claimed, is released here so that clients see
-    // the connection go and the same account can connect again.
-    stopService();
-    QDBusConnection(getBusName()).unregisterService(getBusName());
+    // A connection that has gone does not stay on the bus: it leaves for
+    // good (once StatusChanged has gone out), releasing its bus name so that
+    // clients see it go and the same account can connect again; its bus
+    // connection closes with the last of its channels.
+    leaveBus();
     emit finished();
 }
 

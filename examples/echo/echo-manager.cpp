@@ -56,12 +56,19 @@ int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& p
         delete connection;
         return NotAvailable; // this account is connected already
     }
+    connection->startService();
+    if (!connection->isPublished()) {
+        // Out of file descriptors, say, or an account whose name makes no
+        // valid bus name (the library has logged why): the client hears of
+        // it, and may try again.
+        delete connection;
+        return NotAvailable;
+    }
     m_connections.insert(connection->getName(), connection);
     connect(connection, &EchoConnection::finished, this, [this, connection]() {
         m_connections.remove(connection->getName());
         connection->deleteLater();
     });
-    connection->startService();
 
     busName = connection->getBusName();
     objectPath = QDBusObjectPath(connection->getObjectPath());

@@ -151,8 +151,8 @@ int EchoTextChannel::Close()
     m_delayedSends.clear();
     emit Closed();
     // The connection has announced ChannelClosed; the channel leaves the bus
-    // (once both signals have gone out) and is deleted then.
-    stopService();
+    // for good (once both signals have gone out) and is deleted then.
+    leaveBus();
     emit withdrawn();
     return 0;
 }

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 
 #include <TelepathyQt/Types>
 
@@ -27,13 +26,13 @@ int main(int argc, char** argv)
     manager.startService();
 
     // Started by hand or activated by the bus, only one copy may run.
-    QDBusConnection bus(manager.getBusName());
-    if (!bus.isConnected() || bus.interface()->serviceOwner(manager.getBusName()).value() != bus.baseService()) {
-        std::fprintf(stderr, "veskoecho: cannot own %s on the session bus\n", qPrintable(manager.getBusName()));
+    if (!manager.isPublished()) {
+        std::fprintf(stderr, "veskoecho: %s\n", qPrintable(manager.publishError()));
         return 1;
     }
     // A connection manager lives as long as its session bus: when the bus
     // goes, so does it.
+    QDBusConnection bus(manager.getBusName());
     bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
                 QStringLiteral("Disconnected"), &app, SLOT(quit()));
     return app.exec();

@@ -215,6 +215,10 @@ private Q_SLOTS:
             << "InvalidArgument";
         QTest::newRow("unknown protocol") << "jabber" << QVariantMap{{account, QStringLiteral("a@b")}}
                                           << "NotImplemented";
+        // Its bus name would be longer than the bus allows: the connection
+        // cannot be published, and the client must not be told otherwise.
+        QTest::newRow("account too long for a bus name") << "echo" << QVariantMap{{account, QString(210, QLatin1Char('a'))}}
+                                                         << "NotAvailable";
     }
 
     void requestConnectionRejects()
@@ -222,9 +226,12 @@ private Q_SLOTS:
         QFETCH(QString, protocol);
         QFETCH(QVariantMap, parameters);
         QFETCH(QString, error);
-        const QDBusMessage reply = call(managerBus, managerPath, ifaceManager, QStringLiteral("RequestConnection"),
-                                        {protocol, parameters});
-        QCOMPARE(errorName(reply), errorPrefix + error);
+        // Refused twice: a refusal locks nothing.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QDBusMessage reply = call(managerBus, managerPath, ifaceManager, QStringLiteral("RequestConnection"),
+                                            {protocol, parameters});
+            QCOMPARE(errorName(reply), errorPrefix + error);
+        }
     }
 
     void statusMachine()

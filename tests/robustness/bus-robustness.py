@@ -1434,16 +1434,59 @@ def run_load(session, args):
         rss.append(session.rss_kib())
         info('load round %d: %d calls (%d errors) in %.1fs, service RSS %d KiB'
              % (round_number, total['sent'], total['errors'], time.time() - started, rss[-1]))
+    # Then accounts come and go, as over a desktop session.
+    churn = []
+    for round_number in (1, 2, 3):
+        started = time.time()
+        churn_round(session, world, 20)
+        session.settle('churn round %d' % round_number)
+        churn.append((session.rss_kib(), service_fds(session)))
+        info('churn round %d: 20 accounts connected and gone in %.1fs, service RSS %d KiB, %d fds'
+             % (round_number, time.time() - started, churn[-1][0], churn[-1][1]))
+    if churn[2][1] > churn[1][1]:
+        fail('the service holds %d file descriptors more after the third churn round than after the second'
+             % (churn[2][1] - churn[1][1]))
     if sanitized:
         info('the service is built with AddressSanitizer, whose quarantine holds freed memory: '
              'RSS is not judged, LeakSanitizer judges leaks at exit')
         return
-    growth = rss[2] - rss[1]
-    # Noise: allocator and bus buffers settle within a couple of MiB.
-    tolerance = max(2048, rss[1] // 50)
-    info('RSS from round 2 to round 3: %+d KiB (tolerance %d KiB)' % (growth, tolerance))
-    if growth > tolerance:
-        fail('the service grew by %d KiB from the second to the third load round' % growth)
+    for what, first, second in (('load', rss[1], rss[2]), ('churn', churn[1][0], churn[2][0])):
+        growth = second - first
+        # Noise: allocator and bus buffers settle within a couple of MiB.
+        tolerance = max(2048, first // 50)
+        info('RSS from %s round 2 to round 3: %+d KiB (tolerance %d KiB)' % (what, growth, tolerance))
+        if growth > tolerance:
+            fail('the service grew by %d KiB from the second to the third %s round' % (growth, what))
+
+
+def service_fds(session):
+    return len(os.listdir('/proc/%d/fd' % session.service.pid))
+
+
+def churn_round(session, world, accounts):
+    """Each account connects, chats, closes its channel and disconnects; its
+    connection then leaves the bus, bus connection and all."""
+    s = session
+    for _ in range(accounts):
+        bus_name, path = world.request_connection(world.fresh_parameters())
+        unique = s.owner_of(bus_name)
+        s.call_ok(bus_name, path, CONN_IFACE, 'Connect')
+        deadline = time.time() + 20
+        while s.call_ok(bus_name, path, CONN_IFACE, 'GetStatus')[0] != 0:
+            if time.time() > deadline:
+                raise Failure('a churn connection did not reach Connected')
+            time.sleep(0.01)
+        _, channel, _ = s.call_ok(bus_name, path, REQUESTS_IFACE, 'EnsureChannel', 'a{sv}',
+                                  [world.channel_request(0, world.fresh_target())])
+        s.call_ok(bus_name, channel, TP + '.Channel.Type.Text', 'Send', 'us', [dbus.UInt32(0), 'churn'])
+        s.call_ok(bus_name, channel, CHANNEL_IFACE, 'Close')
+        s.call_ok(bus_name, path, CONN_IFACE, 'Disconnect')
+        deadline = time.time() + 5
+        while s.name_has_owner(unique):
+            if time.time() > deadline:
+                fail('the disconnected connection %s kept its bus connection %s' % (bus_name, unique))
+                break
+            time.sleep(0.01)
 
 
 # --------------------------------------------------------------------------

@@ -52,6 +52,10 @@ void RobustConnection::Disconnect()
             channel->Close();
     }
     setStatus(2, 1);
+    // Gone for good, as a connection manager's connection is: its name is
+    // released and, with its channels, its bus connection closes.
+    leaveBus();
+    deleteLater();
 }
 
 uint RobustConnection::GetStatus()
