@@ -4,7 +4,6 @@
 #include "base-text-channel.h"
 #include "channel-properties-p.h"
 
-#include <QDBusConnection>
 #include <QPointer>
 #include <QTimer>
 
@@ -199,8 +198,9 @@ void BaseConnectionPrivate::closed(AbstractChannel* channel)
         return;
     const QDBusObjectPath path = open.takeAt(index).path;
     emit q->ChannelClosed(path);
-    // The channel leaves the bus once Closed and ChannelClosed have gone out.
-    channel->stopService();
+    // The channel leaves the bus for good once Closed and ChannelClosed have
+    // gone out.
+    channel->leaveBus();
     channel->deleteLater();
 }
 
@@ -259,9 +259,9 @@ void BaseConnection::setStatus(uint status, uint reason)
     }
     emit StatusChanged(status, reason);
     // A connection that has gone does not stay on the bus: clients see it
-    // go, and the same account can connect again under the same name.
-    stopService();
-    QDBusConnection(getBusName()).unregisterService(getBusName());
+    // go, the same account can connect again under the same name, and the
+    // bus connection closes with the last of its channels.
+    leaveBus();
     emit finished();
 }
 
