@@ -17,7 +17,7 @@ namespace Server {
 class AbstractServicePrivate
 {
 public:
-    AbstractServicePrivate(const QString& serviceName)
+    explicit AbstractServicePrivate(const QString& serviceName)
         : connection(QDBusConnection::sessionBus())
         , name(serviceName)
     {

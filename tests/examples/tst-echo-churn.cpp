@@ -9,6 +9,7 @@
 
 #include <QDBusObjectPath>
 #include <QDir>
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -153,6 +154,9 @@ private Q_SLOTS:
     // descriptors again, the same accounts connect.
     void outOfFileDescriptors()
     {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(m_pid));
+        if (maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libasan"))
+            QSKIP("The sanitizers need file descriptors of their own to check the example's code");
         rlimit saved;
         QCOMPARE(prlimit(pid_t(m_pid), RLIMIT_NOFILE, nullptr, &saved), 0);
         rlimit low = saved;

@@ -575,6 +575,9 @@ private Q_SLOTS:
     // the name, or the name could never be published again.
     void failedConnectionIsNotKept()
     {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("The sanitizers need file descriptors of their own to check the library's code");
+#endif
         ProbeService service(QStringLiteral("nofds"));
         rlimit saved;
         QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
