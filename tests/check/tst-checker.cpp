@@ -5,6 +5,7 @@
 #include "scripted-manager.h"
 
 #include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/manager-activation.h>
 #include <telepathy-vesko/test/test-main.h>
 
 #include <QJsonArray>
@@ -74,6 +75,8 @@ class TestChecker : public BusTest
 private Q_SLOTS:
     void brokenManagers_data();
     void brokenManagers();
+    void examples_data();
+    void examples();
 };
 
 void TestChecker::brokenManagers_data()
@@ -136,6 +139,46 @@ void TestChecker::brokenManagers()
     QVERIFY(!manager.connectionOnBus());
 }
 
-VESKO_TEST_MAIN(TestChecker)
+// The connection managers this project ships pass, whether the checker
+// starts them by activation (and then ends them) or finds them running
+// (and then leaves them running).
+void TestChecker::examples_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("startedByTest");
+
+    QTest::newRow("echo, activated by the checker") << "veskoecho" << false;
+    QTest::newRow("minimal, running already") << "veskominimal" << true;
+}
+
+void TestChecker::examples()
+{
+#ifdef VESKO_NO_EXAMPLES
+    QSKIP("the examples are not built");
+#endif
+    QFETCH(QString, name);
+    QFETCH(bool, startedByTest);
+
+    ManagerActivation manager(name);
+    QVERIFY(!hasOwner(manager.busName()));
+    if (startedByTest)
+        QVERIFY(manager.start());
+    const Outcome outcome = runChecker({name, QStringLiteral("--param"), QStringLiteral("account=alice@example.com")},
+                                       QString());
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.withStatus(QStringLiteral("FAIL")).isEmpty(), outcome.output.constData());
+    QCOMPARE(outcome.statuses.value(QStringLiteral("messages.message-sent")), QStringLiteral("PASS"));
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(hasOwner(manager.busName()), startedByTest);
+    QVERIFY(manager.stop());
+}
+
+int main(int argc, char** argv)
+{
+    // Where the build tree keeps the examples' .service and .manager files.
+    ManagerActivation::addDataFolder(QStringLiteral(VESKO_ECHO_DATA_DIR));
+    ManagerActivation::addDataFolder(QStringLiteral(VESKO_MINIMAL_DATA_DIR));
+    return veskoTestMain(argc, argv, []() -> QObject* { return new TestChecker; }, nullptr);
+}
 
 #include "tst-checker.moc"
