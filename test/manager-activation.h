@@ -38,7 +38,9 @@ public:
     explicit ManagerActivation(const QString& managerName);
     /** Stops the manager if this object started it. */
     ~ManagerActivation();
+    /** Not copyable: it owns the process it started. */
     ManagerActivation(const ManagerActivation&) = delete;
+    /** Not assignable, for the same reason. */
     ManagerActivation& operator=(const ManagerActivation&) = delete;
 
     /** The manager's well-known bus name. */

@@ -27,7 +27,9 @@ public:
     PrivateBus();
     /** Stops the daemon this object started. */
     ~PrivateBus();
+    /** Not copyable: it owns the daemon it started. */
     PrivateBus(const PrivateBus&) = delete;
+    /** Not assignable, for the same reason. */
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     /** Whether the bus is up: a test should give up when it is not. */

@@ -83,7 +83,9 @@ public:
     RawCaller();
     /** Closes the connection. */
     ~RawCaller();
+    /** Not copyable: it owns its bus connection. */
     RawCaller(const RawCaller&) = delete;
+    /** Not assignable, for the same reason. */
     RawCaller& operator=(const RawCaller&) = delete;
 
     /** Whether the connection to the bus is open and registered. */

@@ -30,7 +30,9 @@ public:
     explicit ReplyMonitor(const QString& controlEntry);
     /** Stops the monitor. */
     ~ReplyMonitor();
+    /** Not copyable: it owns its monitor process. */
     ReplyMonitor(const ReplyMonitor&) = delete;
+    /** Not assignable, for the same reason. */
     ReplyMonitor& operator=(const ReplyMonitor&) = delete;
 
     /** Whether the monitor watches; a test should give up when it does not. */
