@@ -15,11 +15,13 @@ namespace {
 
 typedef QMap<QString, QDBusVariant> BarePart;
 typedef QList<BarePart> BarePartList;
+typedef QList<BarePartList> BarePartListList;
 
 } // namespace
 
 Q_DECLARE_METATYPE(BarePart)
 Q_DECLARE_METATYPE(BarePartList)
+Q_DECLARE_METATYPE(BarePartListList)
 
 namespace {
 
@@ -30,12 +32,23 @@ class BareConnectionAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection")
+    Q_PROPERTY(uint SelfHandle READ selfHandle)
+    Q_PROPERTY(QStringList Interfaces READ interfaces)
+    Q_PROPERTY(uint Status READ status)
+    Q_PROPERTY(bool HasImmortalHandles READ hasImmortalHandles)
+    Q_PROPERTY(QString SelfID READ selfID)
 
 public:
     explicit BareConnectionAdaptor(QObject* parent)
         : QDBusAbstractAdaptor(parent)
     {
     }
+
+    uint selfHandle() const { return 1; }
+    QStringList interfaces() const { return Bench::connectionInterfaces(); }
+    uint status() const { return 0; }
+    bool hasImmortalHandles() const { return false; }
+    QString selfID() const { return Bench::inspect({selfHandle()}).value(0); }
 
 public Q_SLOTS:
     QStringList GetInterfaces() { return Bench::connectionInterfaces(); }
@@ -58,12 +71,23 @@ class BareMessagesAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Channel.Interface.Messages")
+    Q_PROPERTY(uint DeliveryReportingSupport READ deliveryReportingSupport)
+    Q_PROPERTY(uint MessagePartSupportFlags READ messagePartSupportFlags)
+    Q_PROPERTY(QStringList SupportedContentTypes READ supportedContentTypes)
+    Q_PROPERTY(BarePartListList PendingMessages READ pendingMessages)
+    Q_PROPERTY(QList<uint> MessageTypes READ messageTypes)
 
 public:
     explicit BareMessagesAdaptor(QObject* parent)
         : QDBusAbstractAdaptor(parent)
     {
     }
+
+    uint deliveryReportingSupport() const { return 0; }
+    uint messagePartSupportFlags() const { return 0; }
+    QStringList supportedContentTypes() const { return {QStringLiteral("text/plain")}; }
+    BarePartListList pendingMessages() const { return {}; }
+    QList<uint> messageTypes() const { return {Bench::normalMessageType}; }
 
     void emitReceived(uint count)
     {
@@ -92,6 +116,7 @@ int main(int argc, char** argv)
     Bench::quitWhenStdinCloses(&app);
     qDBusRegisterMetaType<BarePart>();
     qDBusRegisterMetaType<BarePartList>();
+    qDBusRegisterMetaType<BarePartListList>();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     QObject connection;

@@ -1,7 +1,7 @@
 // The one client of every benchmark: plain libdbus-1, so that what it costs
 // is small and the same whichever server answers.
 //   vesko-bench-client --dest NAME --connection PATH --channel PATH
-//                      --member inspect|inspect-error|interfaces|send|signals
+//                      --member inspect|inspect-error|interfaces|getall-connection|getall-messages|send|signals
 //                      --calls N [--pipeline K]
 // Prints "RESULT <member> <calls> <seconds> <per second>"; exits non-zero
 // when an answer is not the one expected.
@@ -116,6 +116,13 @@ DBusMessage* buildCall(const Options& options)
     } else if (options.member == "interfaces") {
         message = dbus_message_new_method_call(options.dest.c_str(), options.connectionPath.c_str(),
                                                connectionInterface, "GetInterfaces");
+    } else if (options.member == "getall-connection" || options.member == "getall-messages") {
+        const bool connection = options.member == "getall-connection";
+        message = dbus_message_new_method_call(options.dest.c_str(),
+                                               connection ? options.connectionPath.c_str() : options.channelPath.c_str(),
+                                               "org.freedesktop.DBus.Properties", "GetAll");
+        const char* interface = connection ? connectionInterface : messagesInterface;
+        dbus_message_append_args(message, DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID);
     } else if (options.member == "send") {
         message = dbus_message_new_method_call(options.dest.c_str(), options.channelPath.c_str(), messagesInterface,
                                                "SendMessage");

@@ -19,6 +19,8 @@ namespace Bench {
 
 // InspectHandles succeeds for this handle type and fails for any other.
 constexpr uint contactHandleType = 1;
+// Channel_Text_Message_Type_Normal, the one type the channels send.
+constexpr uint normalMessageType = 0;
 // The error code the library's server answers a failed InspectHandles with
 // (InvalidArgument), and the name the other servers send for it.
 constexpr int invalidArgumentCode = 428;

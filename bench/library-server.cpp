@@ -1,6 +1,7 @@
 // The benchmark server built on this library: a connection answering
-// InspectHandles and GetInterfaces, and a channel with the Messages
-// interface answering SendMessage, all through the library's adaptors.
+// InspectHandles, GetInterfaces and its properties, and a channel with the
+// Messages interface answering SendMessage and its properties, all through
+// the library's adaptors.
 //   vesko-bench-library [--channels N] [--connections N]
 #include "bench-support.h"
 
@@ -92,6 +93,7 @@ public:
         Target_Handle = targetHandle();
     }
 
+    Tp::UIntList sendableMessageTypes() const override { return {Bench::normalMessageType}; }
     uint deliveryReportingSupport() override { return 0; }
     uint messagePartSupportFlags() override { return 0; }
     MessagePartListList pendingMessages() override { return {}; }

@@ -20,11 +20,13 @@ import sys
 import time
 
 SERVERS = ["library", "bare", "tpqt"]
-MEMBERS = ["inspect", "inspect-error", "interfaces", "send"]
+MEMBERS = ["inspect", "inspect-error", "interfaces", "getall-connection", "getall-messages", "send"]
 MEMBER_TITLES = {
     "inspect": "InspectHandles (u, au -> as)",
     "inspect-error": "InspectHandles, error reply",
     "interfaces": "GetInterfaces",
+    "getall-connection": "GetAll(Connection), 5 properties",
+    "getall-messages": "GetAll(Messages), 5 properties",
     "send": "SendMessage (4 parts)",
     "signals": "MessageReceived relay",
 }
