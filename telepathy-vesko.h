@@ -22,6 +22,10 @@
 #include <telepathy-vesko/server/base-connection-manager.h>
 #include <telepathy-vesko/server/base-connection.h>
 #include <telepathy-vesko/server/base-text-channel.h>
+#include <telepathy-vesko/server/presence-store.h>
+#include <telepathy-vesko/server/alias-store.h>
+#include <telepathy-vesko/server/avatar-store.h>
+#include <telepathy-vesko/server/contact-list-store.h>
 #include <telepathy-vesko/types/channel-details.h>
 #include <telepathy-vesko/types/requestable-channel-class.h>
 #include <telepathy-vesko/types/message-part.h>

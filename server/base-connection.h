@@ -145,6 +145,25 @@ Q_SIGNALS:
     /** The connection has disconnected and left the bus; its owner may delete it now. */
     void finished();
 
+    // Relayed by the adaptors of the connection interfaces that a store
+    // (PresenceStore, AliasStore, AvatarStore, ContactListStore) brings; the
+    // stores emit them.
+    /** Presences changed (SimplePresence). */
+    void PresencesChanged(const Tp::SimpleContactPresences& Presence);
+    /** Aliases changed (Aliasing). */
+    void AliasesChanged(const Tp::AliasPairList& Aliases);
+    /** A contact's avatar token changed (Avatars). */
+    void AvatarUpdated(uint Contact, const QString& New_Avatar_Token);
+    /** A requested avatar is here (Avatars). */
+    void AvatarRetrieved(uint Contact, const QString& Token, const QByteArray& Avatar, const QString& Type);
+    /** The state of the contact list changed (ContactList). */
+    void ContactListStateChanged(uint Contact_List_State);
+    /** Contacts changed on the list, with their identifiers (ContactList). */
+    void ContactsChangedWithID(const Tp::ContactSubscriptionMap& Changes, const Tp::HandleIdentifierMap& Identifiers,
+                               const Tp::HandleIdentifierMap& Removals);
+    /** Contacts changed on the list (ContactList). */
+    void ContactsChanged(const Tp::ContactSubscriptionMap& Changes, const Tp::UIntList& Removals);
+
 protected:
     /**
      * Makes the channel a request asks for, with this connection as parent,
