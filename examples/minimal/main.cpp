@@ -1,11 +1,13 @@
 // veskominimal: a complete connection manager on libtelepathy-vesko's base
-// classes. On its "minimal" protocol every contact sends each message
-// straight back.
+// classes. On its "minimal" protocol every account has the same two friends,
+// always available, who send each message straight back.
 
 #include <telepathy-vesko/server/base-connection-manager.h>
 #include <telepathy-vesko/server/base-connection.h>
 #include <telepathy-vesko/server/base-text-channel.h>
+#include <telepathy-vesko/server/contact-list-store.h>
 #include <telepathy-vesko/server/name-escaping.h>
+#include <telepathy-vesko/server/presence-store.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QCoreApplication>
@@ -30,11 +32,13 @@ protected:
     }
 };
 
-class MinimalConnection : public BaseConnection
+class MinimalConnection : public BaseConnection, public PresenceStore, public ContactListStore
 {
 public:
     MinimalConnection(const QString& account, QObject* parent)
         : BaseConnection("veskominimal", "minimal", escapeName(account), parent)
+        , PresenceStore(this)
+        , ContactListStore(this)
     {
         handles().addHandleType(Tp::HandleTypeContact, HandleRepository::caseFolded);
         setSelfIdentifier(account);
@@ -42,6 +46,17 @@ public:
     }
 
 protected:
+    void connectToNetwork() override
+    {
+        for (const char* id : {"alice@example.com", "bob@example.com"}) {
+            const uint contact = handles().ensureHandle(Tp::HandleTypeContact, id);
+            setSubscription(contact, Tp::SubscriptionStateYes, Tp::SubscriptionStateYes);
+            setPresence(contact, "available");
+        }
+        setContactListState(Tp::ContactListStateSuccess);
+        BaseConnection::connectToNetwork(); // connected at the next turn of the event loop
+    }
+
     AbstractChannel* createChannel(const ChannelRequest& request, int&) override
     {
         return new EchoChannel(this, request.targetHandle, request.requested);

@@ -1,0 +1,261 @@
+// The minimal example (examples/minimal, built against the installed
+// library) driven by real clients on the private bus: Mission Control
+// connects an account, sets its presence, dispatches a chat and takes the
+// account offline; a Telepathy-Qt client connects, reads the roster with
+// presences, changes its own presence, chats and disconnects.
+
+#include "bus-test.h"
+#include "echo-chat-handler.h"
+#include "echo-test-environment.h"
+
+#include <QDBusObjectPath>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <TelepathyQt/Account>
+#include <TelepathyQt/AccountFactory>
+#include <TelepathyQt/ChannelFactory>
+#include <TelepathyQt/ClientRegistrar>
+#include <TelepathyQt/Connection>
+#include <TelepathyQt/ConnectionFactory>
+#include <TelepathyQt/ConnectionLowlevel>
+#include <TelepathyQt/ConnectionManager>
+#include <TelepathyQt/ConnectionManagerLowlevel>
+#include <TelepathyQt/Constants>
+#include <TelepathyQt/Contact>
+#include <TelepathyQt/ContactFactory>
+#include <TelepathyQt/ContactManager>
+#include <TelepathyQt/Debug>
+#include <TelepathyQt/Message>
+#include <TelepathyQt/PendingChannel>
+#include <TelepathyQt/PendingChannelRequest>
+#include <TelepathyQt/PendingConnection>
+#include <TelepathyQt/PendingContacts>
+#include <TelepathyQt/PendingReady>
+#include <TelepathyQt/TextChannel>
+#include <TelepathyQt/Types>
+
+namespace {
+
+const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.AccountManager");
+const QString ifaceAccount = QStringLiteral("org.freedesktop.Telepathy.Account");
+const QString connectionPrefix = QStringLiteral("/org/freedesktop/Telepathy/Connection/veskominimal/minimal/");
+const QString handlerName = QStringLiteral("VeskoMinimalTest");
+
+// Waits for @p operation; @p result reads what it made before it goes
+// (operations delete themselves once finished).
+bool finishes(Tp::PendingOperation* operation, QString* error,
+              const std::function<void(Tp::PendingOperation*)>& result = nullptr)
+{
+    bool done = false;
+    QObject::connect(operation, &Tp::PendingOperation::finished, [&](Tp::PendingOperation* finished) {
+        done = true;
+        if (finished->isError())
+            *error = finished->errorName() + QLatin1String(": ") + finished->errorMessage();
+        else if (result)
+            result(finished);
+    });
+    return BusTest::waitFor([&done]() { return done; }, 20000) && error->isEmpty();
+}
+
+QString busNameOf(const QString& connectionPath)
+{
+    return QStringLiteral("org.freedesktop.Telepathy.Connection.")
+        + connectionPath.mid(int(qstrlen("/org/freedesktop/Telepathy/Connection/"))).replace(QLatin1Char('/'), QLatin1Char('.'));
+}
+
+} // namespace
+
+class TestMinimalClients : public BusTest
+{
+    Q_OBJECT
+
+    QString m_account; // as mc-tool names it: veskominimal/minimal/...
+    Tp::ClientRegistrarPtr m_registrar;
+    Tp::SharedPtr<EchoChatHandler> m_handler;
+
+    QString accountPath() const { return QStringLiteral("/org/freedesktop/Telepathy/Account/") + m_account; }
+
+    static QByteArray mcTool(const QStringList& arguments, bool* ok)
+    {
+        QProcess process;
+        process.start(QStringLiteral("mc-tool"), arguments);
+        *ok = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+        return process.readAllStandardOutput() + process.readAllStandardError();
+    }
+
+    QVariant accountProperty(const char* name) const
+    {
+        return getProperty(accountManager, accountPath(), ifaceAccount, QLatin1String(name))
+            .arguments().value(0).value<QDBusVariant>().variant();
+    }
+
+    Tp::SimplePresence currentPresence() const
+    {
+        return qdbus_cast<Tp::SimplePresence>(accountProperty("CurrentPresence"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Tp::registerTypes();
+        Tp::enableWarnings(false);
+        Tp::enableDebug(qEnvironmentVariableIsSet("VESKO_TP_DEBUG"));
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("mc-tool")).isEmpty(),
+                 "mc-tool is missing (Debian package telepathy-mission-control-5)");
+    }
+
+    void missionControlConnectsWithPresence()
+    {
+        bool ok = false;
+        const QByteArray added = mcTool({QStringLiteral("add"), QStringLiteral("veskominimal/minimal"),
+                                         QStringLiteral("Minimal"), QStringLiteral("string:account=mc@example.com")},
+                                        &ok);
+        QVERIFY2(ok, added.constData());
+        m_account = QString::fromUtf8(added).trimmed().section(QLatin1Char(' '), -1);
+        QVERIFY2(m_account.startsWith(QLatin1String("veskominimal/minimal/")), added.constData());
+        const QByteArray enabled = mcTool({QStringLiteral("enable"), m_account}, &ok);
+        QVERIFY2(ok, enabled.constData());
+        const QByteArray requested = mcTool({QStringLiteral("request"), m_account, QStringLiteral("available"),
+                                             QStringLiteral("hello world")},
+                                            &ok);
+        QVERIFY2(ok, requested.constData());
+
+        QVERIFY(waitFor([this]() { return accountProperty("ConnectionStatus").toUInt() == Tp::ConnectionStatusConnected; },
+                        20000));
+        QCOMPARE(accountProperty("Connection").value<QDBusObjectPath>().path(),
+                 connectionPrefix + QLatin1String("mc_40example_2ecom"));
+        QVERIFY(waitFor([this]() {
+            return currentPresence().status == QLatin1String("available")
+                && !accountProperty("ChangingPresence").toBool();
+        }));
+        QCOMPARE(currentPresence().type, uint(Tp::ConnectionPresenceTypeAvailable));
+        QCOMPARE(currentPresence().statusMessage, QStringLiteral("hello world"));
+    }
+
+    void missionControlDispatchesAChat()
+    {
+        QVERIFY(!m_account.isEmpty());
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
+        channels->addCommonFeatures(Tp::Channel::FeatureCore);
+        m_registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
+                                                  channels, Tp::ContactFactory::create());
+        m_handler = Tp::SharedPtr<EchoChatHandler>(new EchoChatHandler);
+        QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
+
+        Tp::AccountPtr account = Tp::Account::create(accountManager, accountPath());
+        QString error;
+        QVERIFY2(finishes(account->becomeReady(), &error), qPrintable(error));
+        QVERIFY2(finishes(account->ensureTextChat(QStringLiteral("Bob@Example.com"), QDateTime::currentDateTime(),
+                                                  TP_QT_IFACE_CLIENT + QLatin1Char('.') + handlerName),
+                          &error),
+                 qPrintable(error));
+        QVERIFY(waitFor([this]() { return !m_handler->handled.isEmpty(); }));
+        const Tp::ChannelPtr chat = m_handler->handled.first();
+        QCOMPARE(chat->targetId(), QStringLiteral("bob@example.com"));
+
+        BusSignalSpy received(chat->objectPath(), TP_QT_IFACE_CHANNEL_TYPE_TEXT, QStringLiteral("Received"));
+        const QDBusMessage sent = call(busNameOf(chat->objectPath().section(QLatin1Char('/'), 0, -2)),
+                                       chat->objectPath(), TP_QT_IFACE_CHANNEL_TYPE_TEXT, QStringLiteral("Send"),
+                                       {0u, QStringLiteral("through the dispatcher")});
+        QCOMPARE(sent.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(received.wait());
+        QCOMPARE(received.messages.first().arguments().at(5).toString(), QStringLiteral("through the dispatcher"));
+    }
+
+    void missionControlGoesOffline()
+    {
+        QVERIFY(!m_account.isEmpty());
+        const QString busName = busNameOf(connectionPrefix + QLatin1String("mc_40example_2ecom"));
+        bool ok = false;
+        const QByteArray requested = mcTool({QStringLiteral("request"), m_account, QStringLiteral("offline")}, &ok);
+        QVERIFY2(ok, requested.constData());
+        QVERIFY(waitFor([this]() { return accountProperty("ConnectionStatus").toUInt() == Tp::ConnectionStatusDisconnected; },
+                        20000));
+        QVERIFY(waitFor([&busName]() { return !hasOwner(busName); }));
+        QCOMPARE(currentPresence().type, uint(Tp::ConnectionPresenceTypeOffline));
+        if (m_registrar)
+            m_registrar->unregisterClients();
+    }
+
+    void telepathyQtRosterPresenceAndChat()
+    {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        Tp::ConnectionManagerPtr manager = Tp::ConnectionManager::create(
+            bus, QStringLiteral("veskominimal"), Tp::ConnectionFactory::create(bus), Tp::ChannelFactory::create(bus),
+            Tp::ContactFactory::create(Tp::Contact::FeatureSimplePresence));
+        QString error;
+        QVERIFY2(finishes(manager->becomeReady(), &error), qPrintable(error));
+        QVERIFY(manager->supportedProtocols().contains(QStringLiteral("minimal")));
+        Tp::PendingConnection* pending = manager->lowlevel()->requestConnection(
+            QStringLiteral("minimal"), QVariantMap{{QStringLiteral("account"), QStringLiteral("qt@example.com")}});
+        Tp::ConnectionPtr connection;
+        QVERIFY2(finishes(pending, &error,
+                          [&connection](Tp::PendingOperation* done) {
+                              connection = static_cast<Tp::PendingConnection*>(done)->connection();
+                          }),
+                 qPrintable(error));
+
+        QVERIFY2(finishes(connection->lowlevel()->requestConnect(Tp::Connection::FeatureSelfContact), &error),
+                 qPrintable(error));
+        QCOMPARE(connection->status(), Tp::ConnectionStatusConnected);
+        QCOMPARE(connection->selfContact()->id(), QStringLiteral("qt@example.com"));
+
+        // The roster: both friends, subscribed both ways, available.
+        QVERIFY2(finishes(connection->becomeReady(Tp::Connection::FeatureRoster | Tp::Connection::FeatureSimplePresence),
+                          &error),
+                 qPrintable(error));
+        QCOMPARE(connection->contactManager()->state(), Tp::ContactListStateSuccess);
+        QStringList ids;
+        for (const Tp::ContactPtr& contact : connection->contactManager()->allKnownContacts()) {
+            if (contact == connection->selfContact())
+                continue;
+            ids << contact->id();
+            QCOMPARE(contact->subscriptionState(), Tp::Contact::PresenceStateYes);
+            QCOMPARE(contact->publishState(), Tp::Contact::PresenceStateYes);
+            QCOMPARE(int(contact->presence().type()), int(Tp::ConnectionPresenceTypeAvailable));
+        }
+        ids.sort();
+        QCOMPARE(ids, (QStringList{QStringLiteral("alice@example.com"), QStringLiteral("bob@example.com")}));
+
+        // The user's own presence, set and seen back as a change.
+        Tp::ContactPtr self = connection->selfContact();
+        QVERIFY2(finishes(connection->lowlevel()->setSelfPresence(QStringLiteral("away"), QStringLiteral("brb")), &error),
+                 qPrintable(error));
+        QVERIFY(waitFor([&self]() { return self->presence().status() == QLatin1String("away"); }));
+        QCOMPARE(self->presence().statusMessage(), QStringLiteral("brb"));
+
+        // A chat with a friend, who echoes; the echo is acknowledged.
+        Tp::PendingChannel* channel = connection->lowlevel()->ensureChannel(QVariantMap{
+            {TP_QT_IFACE_CHANNEL + QLatin1String(".ChannelType"), TP_QT_IFACE_CHANNEL_TYPE_TEXT},
+            {TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandleType"), uint(Tp::HandleTypeContact)},
+            {TP_QT_IFACE_CHANNEL + QLatin1String(".TargetID"), QStringLiteral("alice@example.com")}});
+        Tp::TextChannelPtr chat;
+        QVERIFY2(finishes(channel, &error,
+                          [&chat](Tp::PendingOperation* done) {
+                              chat = Tp::TextChannelPtr::qObjectCast(static_cast<Tp::PendingChannel*>(done)->channel());
+                          }),
+                 qPrintable(error));
+        QVERIFY(chat);
+        QVERIFY2(finishes(chat->becomeReady(Tp::TextChannel::FeatureMessageQueue), &error), qPrintable(error));
+        QList<Tp::ReceivedMessage> received;
+        connect(chat.data(), &Tp::TextChannel::messageReceived, this,
+                [&received](const Tp::ReceivedMessage& message) { received << message; });
+        QVERIFY2(finishes(chat->send(QStringLiteral("hello alice")), &error), qPrintable(error));
+        QVERIFY(waitFor([&received]() { return !received.isEmpty(); }));
+        QCOMPARE(received.first().text(), QStringLiteral("hello alice"));
+        QCOMPARE(received.first().sender()->id(), QStringLiteral("alice@example.com"));
+        chat->acknowledge(received);
+        QVERIFY(waitFor([&chat]() { return chat->messageQueue().isEmpty(); }));
+
+        const QString busName = busNameOf(connection->objectPath());
+        QVERIFY2(finishes(connection->lowlevel()->requestDisconnect(), &error), qPrintable(error));
+        QVERIFY(waitFor([&busName]() { return !hasOwner(busName); }));
+    }
+};
+
+ECHO_TEST_MAIN(TestMinimalClients)
+
+#include "tst-minimal-clients.moc"
