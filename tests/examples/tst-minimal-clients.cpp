@@ -2,7 +2,8 @@
 // library) driven by real clients on the private bus: Mission Control
 // connects an account, sets its presence, dispatches a chat and takes the
 // account offline; a Telepathy-Qt client connects, reads the roster with
-// presences, changes its own presence, chats and disconnects.
+// presences, changes its own presence, chats and disconnects, with the
+// minimal example and with its twin on Telepathy-Qt's service classes.
 
 #include "bus-test.h"
 #include "echo-chat-handler.h"
@@ -180,11 +181,21 @@ private Q_SLOTS:
             m_registrar->unregisterClients();
     }
 
+    // The same client flow against the minimal example and against its twin
+    // on Telepathy-Qt's service classes (examples/compare).
+    void telepathyQtRosterPresenceAndChat_data()
+    {
+        QTest::addColumn<QString>("managerName");
+        QTest::newRow("base classes") << QStringLiteral("veskominimal");
+        QTest::newRow("Telepathy-Qt twin") << QStringLiteral("veskotwin");
+    }
+
     void telepathyQtRosterPresenceAndChat()
     {
+        QFETCH(QString, managerName);
         const QDBusConnection bus = QDBusConnection::sessionBus();
         Tp::ConnectionManagerPtr manager = Tp::ConnectionManager::create(
-            bus, QStringLiteral("veskominimal"), Tp::ConnectionFactory::create(bus), Tp::ChannelFactory::create(bus),
+            bus, managerName, Tp::ConnectionFactory::create(bus), Tp::ChannelFactory::create(bus),
             Tp::ContactFactory::create(Tp::Contact::FeatureSimplePresence));
         QString error;
         QVERIFY2(finishes(manager->becomeReady(), &error), qPrintable(error));
