@@ -1,8 +1,8 @@
 // The one client of every benchmark: plain libdbus-1, so that what it costs
 // is small and the same whichever server answers.
 //   vesko-bench-client --dest NAME --connection PATH --channel PATH
-//                      --member inspect|inspect-error|interfaces|getall-connection|getall-messages|send|signals
-//                      --calls N [--pipeline K]
+//                      --member inspect|inspect-error|interfaces|getall-connection|getall-messages|send|signals|request
+//                      --calls N [--pipeline K] [--ids N]
 // Prints "RESULT <member> <calls> <seconds> <per second>"; exits non-zero
 // when an answer is not the one expected.
 #include <dbus/dbus.h>
@@ -27,6 +27,7 @@ struct Options
     std::string member;
     long calls = 1000;
     long pipeline = 1;
+    long ids = 10; // identifiers per RequestHandles call
 };
 
 double now()
@@ -113,6 +114,21 @@ DBusMessage* buildCall(const Options& options)
         for (dbus_uint32_t handle = 1; handle <= 3; ++handle)
             appendUint(&handles, handle);
         dbus_message_iter_close_container(&args, &handles);
+    } else if (options.member == "request") {
+        // The same identifiers every call, in mixed case: after the first
+        // call each is a lookup, after normalisation.
+        message = dbus_message_new_method_call(options.dest.c_str(), options.connectionPath.c_str(),
+                                               connectionInterface, "RequestHandles");
+        dbus_message_iter_init_append(message, &args);
+        appendUint(&args, 1u);
+        DBusMessageIter identifiers;
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &identifiers);
+        for (long i = 0; i < options.ids; ++i) {
+            const std::string id = "Contact" + std::to_string(i) + "@Example.com";
+            const char* text = id.c_str();
+            dbus_message_iter_append_basic(&identifiers, DBUS_TYPE_STRING, &text);
+        }
+        dbus_message_iter_close_container(&args, &identifiers);
     } else if (options.member == "interfaces") {
         message = dbus_message_new_method_call(options.dest.c_str(), options.connectionPath.c_str(),
                                                connectionInterface, "GetInterfaces");
@@ -269,6 +285,8 @@ int main(int argc, char** argv)
             options.calls = std::atol(value);
         else if (name == "--pipeline")
             options.pipeline = std::atol(value);
+        else if (name == "--ids")
+            options.ids = std::atol(value);
         else
             fail("unknown option", name.c_str());
     }
