@@ -2,7 +2,8 @@
 // that Mission Control starts by D-Bus activation on the private bus: a chat
 // with the example, dispatched through Mission Control, ends up in the log
 // with its text, who sent each message (self or peer) and in which
-// direction. The log is read back through the logger's own library.
+// direction. The log is read back through the logger's own library. Built
+// once for each example connection manager (VESKO_CM_NAME, VESKO_CM_PROTOCOL).
 
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
@@ -38,7 +39,10 @@ namespace {
 
 const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.AccountManager");
 const QString ifaceAccount = QStringLiteral("org.freedesktop.Telepathy.Account");
-const QString connectionBus = QStringLiteral("org.freedesktop.Telepathy.Connection.veskoecho.echo.dora_40example_2ecom");
+const QString managerName = QStringLiteral(VESKO_CM_NAME);
+const QString protocolName = QStringLiteral(VESKO_CM_PROTOCOL);
+const QString connectionBus = QStringLiteral("org.freedesktop.Telepathy.Connection.") + managerName + QLatin1Char('.')
+    + protocolName + QLatin1String(".dora_40example_2ecom");
 const QString handlerName = QStringLiteral("VeskoLoggerTest");
 const QString self = QStringLiteral("dora@example.com");
 const QString peer = QStringLiteral("bob@example.com");
@@ -69,7 +73,7 @@ class TestTelepathyLogger : public BusTest
 {
     Q_OBJECT
 
-    QString m_account; // veskoecho/echo/...
+    QString m_account; // manager/protocol/...
     Tp::ClientRegistrarPtr m_registrar;
     Tp::SharedPtr<EchoChatHandler> m_handler;
 
@@ -138,8 +142,8 @@ private Q_SLOTS:
     void conversationIsLogged()
     {
         bool ok = false;
-        const QByteArray added = run(QStringLiteral("mc-tool"), {QStringLiteral("add"), QStringLiteral("veskoecho/echo"),
-                                     QStringLiteral("Echo"), QStringLiteral("string:account=") + self}, &ok);
+        const QByteArray added = run(QStringLiteral("mc-tool"), {QStringLiteral("add"), managerName + QLatin1Char('/') + protocolName,
+                                     QStringLiteral("Chat"), QStringLiteral("string:account=") + self}, &ok);
         QVERIFY2(ok, added.constData());
         m_account = QString::fromUtf8(added).trimmed().section(QLatin1Char(' '), -1);
         const QByteArray enabled = run(QStringLiteral("mc-tool"), {QStringLiteral("enable"), m_account}, &ok);
