@@ -5,9 +5,11 @@
 // presences, changes its own presence, chats and disconnects, with the
 // minimal example and with its twin on Telepathy-Qt's service classes.
 
-#include "bus-test.h"
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
+
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
 
 #include <QDBusObjectPath>
 #include <QProcess>
@@ -35,6 +37,8 @@
 #include <TelepathyQt/PendingReady>
 #include <TelepathyQt/TextChannel>
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 

@@ -2,7 +2,6 @@
 // contact list): what the integrator sets is what clients read, each change
 // is announced once, and the attributes reach GetContactAttributes.
 
-#include "bus-test.h"
 
 #include <telepathy-vesko/server/alias-store.h>
 #include <telepathy-vesko/server/avatar-store.h>
@@ -10,11 +9,16 @@
 #include <telepathy-vesko/server/contact-list-store.h>
 #include <telepathy-vesko/server/presence-store.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QSignalSpy>
 
 #include <TelepathyQt/Constants>
 #include <TelepathyQt/Types>
+
+using namespace VeskoTest;
 
 namespace {
 
