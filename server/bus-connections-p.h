@@ -41,7 +41,8 @@ public:
     // went or joined again).
     void forget(const QString& busName, QDBusConnection* lingering);
 
-    // Claims @p busName for @p user unless its connection holds it already.
+    // Claims @p busName for @p user unless its connection holds it already
+    // for the service that claimed it or one below it (its channels).
     // Returns whether the connection holds it afterwards.
     bool claim(QDBusConnection& connection, const QString& busName, const AbstractService* user);
     // What a withdrawing service does about the name, after one round trip
@@ -63,6 +64,7 @@ private:
         QList<QDBusConnection*> lingering;
     };
 
+    static bool isClaimerOrBelow(const Entry& entry, const AbstractService* user);
     bool request(QDBusConnection& connection, const QString& busName, Entry& entry, const AbstractService* user);
 
     QHash<QString, Entry> m_entries;

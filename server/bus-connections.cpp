@@ -1,5 +1,7 @@
 #include "bus-connections-p.h"
 
+#include <telepathy-vesko/server/abstract-service.h>
+
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 
@@ -82,9 +84,24 @@ bool BusConnections::claim(QDBusConnection& connection, const QString& busName, 
     const auto it = m_entries.find(busName);
     if (it == m_entries.end())
         return false;
-    if (it->owned)
+    // The claimer's channels find the name held. Another service of the same
+    // name (a new connection for an account whose old one is still around)
+    // asks: the old one may have released the name behind the library's
+    // back, and the bus's notice of that may not have arrived yet.
+    if (it->owned && isClaimerOrBelow(it.value(), user))
         return true;
     return request(connection, busName, it.value(), user);
+}
+
+bool BusConnections::isClaimerOrBelow(const Entry& entry, const AbstractService* user)
+{
+    if (!entry.claimer)
+        return false;
+    for (const QObject* object = user; object; object = object->parent()) {
+        if (object == entry.claimer)
+            return true;
+    }
+    return false;
 }
 
 void BusConnections::reassert(QDBusConnection& connection, const QString& busName, const AbstractService* user)

@@ -537,6 +537,24 @@ private Q_SLOTS:
         QVERIFY(ownedByItsConnection(parent.getBusName()));
     }
 
+    // Programs written before leaveBus() release a leaving connection's name
+    // themselves; the next connection of that name, started while the old
+    // object still lives, must claim it anew.
+    void nameReleasedDirectlyIsClaimedByTheNextStart()
+    {
+        ProbeService old(QStringLiteral("successor"));
+        old.startService();
+        const QString busName = old.getBusName();
+        old.stopService();
+        QVERIFY(QDBusConnection(busName).unregisterService(busName));
+        // No turn of the event loop in between: the library has not heard yet.
+
+        ProbeService successor(QStringLiteral("successor"));
+        successor.startService();
+        QVERIFY(successor.isPublished());
+        QVERIFY(ownedByItsConnection(busName));
+    }
+
     void publicationState_data()
     {
         QTest::addColumn<QString>("name");
