@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         "Checks a Telepathy connection manager on the session bus (DBUS_SESSION_BUS_ADDRESS) against what the "
         "Telepathy clients need. Exits with 1 when a check fails, 2 on a usage error."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("manager"), QStringLiteral("The manager's name, e.g. gabble."));
+    parser.addPositionalArgument(QStringLiteral("manager"), QStringLiteral("The manager's name, e.g. idle."));
     const QCommandLineOption protocol(QStringLiteral("protocol"),
                                       QStringLiteral("The protocol to connect with (default: the first one)."),
                                       QStringLiteral("name"));
