@@ -85,7 +85,7 @@ Tp::ContactAttributesMap ConnectionInterfaceContactListAdaptor::GetContactListAt
         AbstractConnection* connection = static_cast<AbstractConnection*>(parent());
         code = connection->GetContactAttributes(contacts.keys(), interfaces, Hold, attributes);
         if (code == 0)
-            code = addInterfaceAttributes(connection, interfaces, attributes, &contacts);
+            code = addInterfaceAttributes(connection, interfaces, attributes);
     }
     checkForError(this, code, message, text);
     return attributes;

@@ -74,6 +74,28 @@ void mergeSubscriptions(Tp::ContactAttributesMap& attributes, const Tp::ContactS
 
 } // namespace
 
+void addPresences(Tp::ContactAttributesMap& attributes, const Tp::SimpleContactPresences& presences)
+{
+    merge(attributes, presences, [](QVariantMap& contact, const Tp::SimplePresence& presence) {
+        addMissing(contact, presenceAttribute, [&presence]() { return QVariant::fromValue(presence); });
+    });
+}
+
+void addAliases(Tp::ContactAttributesMap& attributes, const Tp::AliasMap& aliases)
+{
+    mergeString(attributes, aliases, aliasAttribute);
+}
+
+void addAvatarTokens(Tp::ContactAttributesMap& attributes, const Tp::AvatarTokenMap& tokens)
+{
+    mergeString(attributes, tokens, tokenAttribute);
+}
+
+void addSubscriptions(Tp::ContactAttributesMap& attributes, const Tp::ContactSubscriptionMap& subscriptions)
+{
+    mergeSubscriptions(attributes, subscriptions);
+}
+
 QStringList gatheredAttributeInterfaces(AbstractConnection* connection)
 {
     QStringList names;
@@ -89,7 +111,7 @@ QStringList gatheredAttributeInterfaces(AbstractConnection* connection)
 }
 
 int addInterfaceAttributes(AbstractConnection* connection, const QStringList& interfaces,
-                           Tp::ContactAttributesMap& attributes, const Tp::ContactSubscriptionMap* subscriptions)
+                           Tp::ContactAttributesMap& attributes)
 {
     if (attributes.isEmpty() || interfaces.isEmpty())
         return 0;
@@ -102,40 +124,26 @@ int addInterfaceAttributes(AbstractConnection* connection, const QStringList& in
 
     if (interfaces.contains(simplePresence)) {
         if (auto* presence = dynamic_cast<AbstractConnectionInterfaceSimplePresence*>(connection)) {
-            Tp::SimpleContactPresences presences;
-            if (const int code = presence->GetPresences(handlesOnce(), presences))
+            if (const int code = presence->presenceAttributes(handlesOnce(), attributes))
                 return code;
-            merge(attributes, presences, [](QVariantMap& contact, const Tp::SimplePresence& presence) {
-                addMissing(contact, presenceAttribute, [&presence]() { return QVariant::fromValue(presence); });
-            });
         }
     }
     if (interfaces.contains(aliasing)) {
         if (auto* alias = dynamic_cast<AbstractConnectionInterfaceAliasing*>(connection)) {
-            Tp::AliasMap aliases;
-            if (const int code = alias->GetAliases(handlesOnce(), aliases))
+            if (const int code = alias->aliasAttributes(handlesOnce(), attributes))
                 return code;
-            mergeString(attributes, aliases, aliasAttribute);
         }
     }
     if (interfaces.contains(avatars)) {
         if (auto* avatar = dynamic_cast<AbstractConnectionInterfaceAvatars*>(connection)) {
-            Tp::AvatarTokenMap tokens;
-            if (const int code = avatar->GetKnownAvatarTokens(handlesOnce(), tokens))
+            if (const int code = avatar->avatarAttributes(handlesOnce(), attributes))
                 return code;
-            mergeString(attributes, tokens, tokenAttribute);
         }
     }
     if (interfaces.contains(contactList)) {
         if (auto* list = dynamic_cast<AbstractConnectionInterfaceContactList*>(connection)) {
-            if (subscriptions) {
-                mergeSubscriptions(attributes, *subscriptions);
-            } else {
-                Tp::ContactSubscriptionMap states;
-                if (const int code = list->contactSubscriptions(handlesOnce(), states))
-                    return code;
-                mergeSubscriptions(attributes, states);
-            }
+            if (const int code = list->contactListAttributes(handlesOnce(), attributes))
+                return code;
         }
     }
     return 0;

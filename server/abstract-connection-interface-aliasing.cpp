@@ -1,5 +1,7 @@
 #include "abstract-connection-interface-aliasing.h"
 
+#include <telepathy-vesko/adaptors/contact-attributes-p.h>
+
 namespace Server {
 
 AbstractConnectionInterfaceAliasing::~AbstractConnectionInterfaceAliasing() = default;
@@ -30,6 +32,16 @@ int AbstractConnectionInterfaceAliasing::RequestAliases(const Tp::UIntList& Cont
 int AbstractConnectionInterfaceAliasing::SetAliases(const Tp::AliasMap&)
 {
     return 411; // NotImplemented
+}
+
+int AbstractConnectionInterfaceAliasing::aliasAttributes(const Tp::UIntList& handles,
+                                                         Tp::ContactAttributesMap& attributes)
+{
+    Tp::AliasMap aliases;
+    if (const int code = GetAliases(handles, aliases))
+        return code;
+    addAliases(attributes, aliases);
+    return 0;
 }
 
 } // namespace Server

@@ -45,6 +45,14 @@ public:
      * NotImplemented (411).
      */
     virtual int SetAliases(const Tp::AliasMap& Aliases);
+    /**
+     * Adds the .../alias attribute to the contacts of a GetContactAttributes
+     * or GetContactListAttributes answer: @p handles are the keys of
+     * @p attributes. The default takes the aliases from GetAliases();
+     * override it to write them straight in where rosters are large, and
+     * leave an attribute the connection's GetContactAttributes put there.
+     */
+    virtual int aliasAttributes(const Tp::UIntList& handles, Tp::ContactAttributesMap& attributes);
 };
 
 } // namespace Server

@@ -1,5 +1,7 @@
 #include "abstract-connection-interface-avatars.h"
 
+#include <telepathy-vesko/adaptors/contact-attributes-p.h>
+
 namespace Server {
 
 AbstractConnectionInterfaceAvatars::~AbstractConnectionInterfaceAvatars() = default;
@@ -52,6 +54,16 @@ int AbstractConnectionInterfaceAvatars::SetAvatar(const QByteArray&, const QStri
 int AbstractConnectionInterfaceAvatars::ClearAvatar()
 {
     return 411; // NotImplemented
+}
+
+int AbstractConnectionInterfaceAvatars::avatarAttributes(const Tp::UIntList& handles,
+                                                         Tp::ContactAttributesMap& attributes)
+{
+    Tp::AvatarTokenMap tokens;
+    if (const int code = GetKnownAvatarTokens(handles, tokens))
+        return code;
+    addAvatarTokens(attributes, tokens);
+    return 0;
 }
 
 } // namespace Server

@@ -64,6 +64,14 @@ public:
     virtual int SetAvatar(const QByteArray& Avatar, const QString& MIME_Type, QString& Token);
     /** Removes the user's picture; the default fails with NotImplemented (411). */
     virtual int ClearAvatar();
+    /**
+     * Adds the .../token attribute to the contacts of a GetContactAttributes
+     * answer whose token is known: @p handles are the keys of @p attributes.
+     * The default takes the tokens from GetKnownAvatarTokens(); override it
+     * to write them straight in where rosters are large, and leave an
+     * attribute the connection's GetContactAttributes put there.
+     */
+    virtual int avatarAttributes(const Tp::UIntList& handles, Tp::ContactAttributesMap& attributes);
 };
 
 } // namespace Server

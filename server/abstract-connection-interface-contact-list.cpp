@@ -1,5 +1,7 @@
 #include "abstract-connection-interface-contact-list.h"
 
+#include <telepathy-vesko/adaptors/contact-attributes-p.h>
+
 namespace Server {
 
 namespace {
@@ -47,6 +49,16 @@ int AbstractConnectionInterfaceContactList::contactSubscriptions(const Tp::UIntL
         states.insert(handle, found != list.constEnd() ? *found
                                                        : Tp::ContactSubscriptions{subscriptionNo, subscriptionNo, QString()});
     }
+    return 0;
+}
+
+int AbstractConnectionInterfaceContactList::contactListAttributes(const Tp::UIntList& handles,
+                                                                  Tp::ContactAttributesMap& attributes)
+{
+    Tp::ContactSubscriptionMap states;
+    if (const int code = contactSubscriptions(handles, states))
+        return code;
+    addSubscriptions(attributes, states);
     return 0;
 }
 

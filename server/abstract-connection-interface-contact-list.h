@@ -64,6 +64,15 @@ public:
      * Success. Override it where the whole list is costly to build.
      */
     virtual int contactSubscriptions(const Tp::UIntList& handles, Tp::ContactSubscriptionMap& states);
+    /**
+     * Adds the .../subscribe, .../publish and (where there is a message)
+     * .../publish-request attributes to the contacts of a GetContactAttributes
+     * or GetContactListAttributes answer: @p handles are the keys of
+     * @p attributes. The default takes the states from contactSubscriptions();
+     * override it to write them straight in where rosters are large, and
+     * leave an attribute the connection's GetContactAttributes put there.
+     */
+    virtual int contactListAttributes(const Tp::UIntList& handles, Tp::ContactAttributesMap& attributes);
 
     /** Asks @p Contacts to let the user see their presence; NotImplemented (411) by default. */
     virtual int RequestSubscription(const Tp::UIntList& Contacts, const QString& Message);

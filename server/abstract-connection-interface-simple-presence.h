@@ -47,6 +47,14 @@ public:
     virtual int SetPresence(const QString& Status, const QString& Status_Message) = 0;
     /** Fills @p Presence with an entry for every one of @p Contacts; fails with InvalidHandle (422) for an unknown handle. */
     virtual int GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence) = 0;
+    /**
+     * Adds the .../presence attribute to the contacts of a GetContactAttributes
+     * or GetContactListAttributes answer: @p handles are the keys of
+     * @p attributes. The default takes the presences from GetPresences();
+     * override it to write them straight in where rosters are large, and
+     * leave an attribute the connection's GetContactAttributes put there.
+     */
+    virtual int presenceAttributes(const Tp::UIntList& handles, Tp::ContactAttributesMap& attributes);
 };
 
 } // namespace Server

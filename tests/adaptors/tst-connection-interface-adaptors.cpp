@@ -612,6 +612,15 @@ private Q_SLOTS:
             << QStringList{listInterface} << false << true << 3u << states << QStringList();
         QTest::newRow("list states, default before the list")
             << QStringList{listInterface} << false << true << 1u << plain << QStringList();
+
+        // A connection that writes the presence attribute itself is asked
+        // for it instead of GetPresences.
+        Tp::ContactAttributesMap filled = identifiers();
+        filled[11].insert(presenceAttribute, QStringLiteral("filled"));
+        filled[12].insert(presenceAttribute, QStringLiteral("filled"));
+        QTest::newRow("presence written by the connection")
+            << QStringList{presenceInterface} << false << false << 9u << filled
+            << QStringList{QStringLiteral("presenceAttributes")};
     }
 
     void contactAttributes()
@@ -625,7 +634,9 @@ private Q_SLOTS:
         if (ownAlias)
             m_connection->attributes[11].insert(aliasAttribute, QStringLiteral("Own"));
         m_connection->overrideDefaults = !defaultSubscriptions;
-        m_connection->listState = listState;
+        // 9, no list state, marks the row whose connection writes presences.
+        m_connection->fillPresences = listState == 9;
+        m_connection->listState = listState == 9 ? 3 : listState;
         // Known to the interface classes, but not a contact to the connection.
         m_connection->presences.insert(13, alicePresence);
         m_connection->roster.insert(13, {4, 4, QString()});
@@ -639,7 +650,8 @@ private Q_SLOTS:
             QCOMPARE(m_connection->calls.count(operation), 1);
             QCOMPARE(m_connection->lastArguments.value(operation).value(0), QVariant::fromValue(handles({11, 12})));
         }
-        for (const char* operation : {"GetPresences", "GetAliases", "GetKnownAvatarTokens", "contactSubscriptions"})
+        for (const char* operation :
+             {"GetPresences", "GetAliases", "GetKnownAvatarTokens", "contactSubscriptions", "presenceAttributes"})
             QCOMPARE(m_connection->calls.contains(QLatin1String(operation)), consulted.contains(QLatin1String(operation)));
     }
 
@@ -682,9 +694,8 @@ private Q_SLOTS:
         QCOMPARE(normalized(qdbus_cast<Tp::ContactAttributesMap>(reply.arguments().value(0))), expected);
         QCOMPARE(m_connection->lastArguments.value(QStringLiteral("GetContactAttributes")),
                  (QVariantList{QVariant::fromValue(handles({11, 12})), forwarded, hold}));
-        // The list's states come from the list already fetched.
-        QCOMPARE(m_connection->calls.count(QStringLiteral("contactList")), 1);
-        QVERIFY(!m_connection->calls.contains(QStringLiteral("contactSubscriptions")));
+        QCOMPARE(m_connection->lastArguments.value(QStringLiteral("contactSubscriptions")),
+                 QVariantList{QVariant::fromValue(handles({11, 12}))});
     }
 
     // A signal the connection emits goes on the bus once, from the

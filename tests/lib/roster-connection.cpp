@@ -43,6 +43,16 @@ int RosterConnection::GetPresences(const Tp::UIntList& Contacts, Tp::SimpleConta
     return record(QStringLiteral("GetPresences"), {list(Contacts)});
 }
 
+int RosterConnection::presenceAttributes(const Tp::UIntList& handles, Tp::ContactAttributesMap& attributes)
+{
+    if (!fillPresences)
+        return AbstractConnectionInterfaceSimplePresence::presenceAttributes(handles, attributes);
+    for (uint handle : handles)
+        attributes[handle].insert(QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.SimplePresence/presence"),
+                                  QStringLiteral("filled"));
+    return record(QStringLiteral("presenceAttributes"), {list(handles)});
+}
+
 int RosterConnection::GetAliasFlags(uint& Alias_Flags)
 {
     if (!overrideDefaults)

@@ -24,6 +24,8 @@ public:
     RosterConnection(const QString& name, QObject* parent = nullptr);
 
     bool overrideDefaults = true;
+    // Whether presenceAttributes() writes the string "filled" itself.
+    bool fillPresences = false;
 
     Tp::SimpleStatusSpecMap statusMap;
     uint messageLimit = 0;
@@ -46,6 +48,7 @@ public:
     uint maximumStatusMessageLength() override;
     int SetPresence(const QString& Status, const QString& Status_Message) override;
     int GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence) override;
+    int presenceAttributes(const Tp::UIntList& handles, Tp::ContactAttributesMap& attributes) override;
 
     int GetAliasFlags(uint& Alias_Flags) override;
     int RequestAliases(const Tp::UIntList& Contacts, QStringList& Aliases) override;
