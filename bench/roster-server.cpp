@@ -4,12 +4,15 @@
 //   library  this library's interface classes and adaptors: the connection
 //            gives contact ids, presences (GetPresences), aliases
 //            (GetAliases) and the list (contactList); the library gathers;
+//   library-fill  the same connection, which also writes the attributes
+//            itself (presenceAttributes, aliasAttributes,
+//            contactListAttributes), as one with a large roster would;
 //   bare     hand-written QDBusAbstractAdaptors building the answer in one go
 //            (the floor of QtDBus);
 //   tpqt     Telepathy-Qt's service classes (BaseConnection with its Contacts,
 //            SimplePresence, Aliasing and ContactList interfaces), whose
 //            callbacks build the answer as the bare one does.
-//   vesko-bench-roster --kind library|bare|tpqt --contacts N
+//   vesko-bench-roster --kind library|library-fill|bare|tpqt --contacts N
 #include "bench-support.h"
 
 #include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
@@ -113,10 +116,11 @@ class LibraryConnection : public Server::AbstractConnection,
     Q_OBJECT
 
 public:
-    LibraryConnection(const Roster& roster, QObject* parent)
+    LibraryConnection(const Roster& roster, bool fill, QObject* parent)
         : Server::AbstractConnection(QStringLiteral("benchcm"), QStringLiteral("bench"), QStringLiteral("library"),
                                      parent)
         , m_roster(roster)
+        , m_fill(fill)
     {
     }
 
@@ -186,6 +190,33 @@ public:
         }
         return 0;
     }
+    // The attribute writers: the connection put nothing but contact ids there.
+    int presenceAttributes(const Tp::UIntList& handles, Tp::ContactAttributesMap& attributes) override
+    {
+        if (!m_fill)
+            return AbstractConnectionInterfaceSimplePresence::presenceAttributes(handles, attributes);
+        for (auto it = attributes.begin(); it != attributes.end(); ++it)
+            it->insert(presenceAttribute, QVariant::fromValue(m_roster.presence(it.key())));
+        return 0;
+    }
+    int aliasAttributes(const Tp::UIntList& handles, Tp::ContactAttributesMap& attributes) override
+    {
+        if (!m_fill)
+            return AbstractConnectionInterfaceAliasing::aliasAttributes(handles, attributes);
+        for (auto it = attributes.begin(); it != attributes.end(); ++it)
+            it->insert(aliasAttribute, m_roster.alias(it.key()));
+        return 0;
+    }
+    int contactListAttributes(const Tp::UIntList& handles, Tp::ContactAttributesMap& attributes) override
+    {
+        if (!m_fill)
+            return AbstractConnectionInterfaceContactList::contactListAttributes(handles, attributes);
+        for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+            it->insert(subscribeAttribute, uint(Tp::SubscriptionStateYes));
+            it->insert(publishAttribute, uint(Tp::SubscriptionStateYes));
+        }
+        return 0;
+    }
     uint contactListState() override { return Tp::ContactListStateSuccess; }
     int contactList(Tp::ContactSubscriptionMap& contacts) override
     {
@@ -205,6 +236,7 @@ Q_SIGNALS:
 
 private:
     const Roster& m_roster;
+    bool m_fill;
 };
 
 // ---- bare -----------------------------------------------------------------
@@ -266,8 +298,8 @@ int main(int argc, char** argv)
     const QString kind = kindIndex > 0 ? arguments.value(kindIndex + 1) : QStringLiteral("library");
     const Roster roster(Bench::intOption(arguments, QStringLiteral("--contacts"), 10000));
 
-    if (kind == QLatin1String("library")) {
-        auto* connection = new LibraryConnection(roster, &app);
+    if (kind.startsWith(QLatin1String("library"))) {
+        auto* connection = new LibraryConnection(roster, kind == QLatin1String("library-fill"), &app);
         connection->startService();
         Bench::reportReady(connection->getBusName(), connection->getObjectPath(), QStringLiteral("-"));
         return app.exec();
