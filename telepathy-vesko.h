@@ -26,6 +26,7 @@
 #include <telepathy-vesko/server/alias-store.h>
 #include <telepathy-vesko/server/avatar-store.h>
 #include <telepathy-vesko/server/contact-list-store.h>
+#include <telepathy-vesko/server/pending-call.h>
 #include <telepathy-vesko/types/channel-details.h>
 #include <telepathy-vesko/types/requestable-channel-class.h>
 #include <telepathy-vesko/types/message-part.h>

@@ -1,20 +1,154 @@
 #include "adaptor-support-p.h"
 
+#include <telepathy-vesko/server/error-reply-p.h>
 #include <telepathy-vesko/server/logging-p.h>
+
+#include <QDBusVariant>
 
 namespace Server {
 
+namespace {
+
+// Deeper values than this are not looked into; nothing a connection
+// manager answers with comes near it.
+const int maxDepth = 64;
+
+QString variantProblem(const QVariant& value, int depth = 0)
+{
+    if (!value.isValid())
+        return QStringLiteral("an invalid variant");
+    if (depth > maxDepth)
+        return QString();
+    const int type = value.userType();
+    if (type == qMetaTypeId<QDBusVariant>())
+        return variantProblem(value.value<QDBusVariant>().variant(), depth + 1);
+    if (type == qMetaTypeId<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path().isEmpty() ? QStringLiteral("an empty or invalid object path")
+                                                               : QString();
+    if (type == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            const QString problem = variantProblem(it.value(), depth + 1);
+            if (!problem.isEmpty())
+                return problem + QStringLiteral(" for \"") + it.key() + QLatin1Char('"');
+        }
+    } else if (type == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        for (int i = 0; i < list.size(); ++i) {
+            const QString problem = variantProblem(list.at(i), depth + 1);
+            if (!problem.isEmpty())
+                return problem + QStringLiteral(" at position %1").arg(i);
+        }
+    }
+    return QString();
+}
+
+template <typename Map>
+QString mapProblem(const Map& map, const QString& keyWord)
+{
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const QString problem = variantProblem(QVariant::fromValue(it.value()));
+        if (!problem.isEmpty())
+            return QStringLiteral("has %1 for the %2 %3").arg(problem, keyWord).arg(it.key());
+    }
+    return QString();
+}
+
+bool isBusNameChar(QChar c, bool atElementStart, bool unique)
+{
+    if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        || c == QLatin1Char('_') || c == QLatin1Char('-'))
+        return true;
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9') && (unique || !atElementStart);
+}
+
+bool isValidBusName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 255)
+        return false;
+    const bool unique = name.startsWith(QLatin1Char(':'));
+    int elements = 1;
+    bool atElementStart = true;
+    for (int i = unique ? 1 : 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char('.')) {
+            if (atElementStart)
+                return false;
+            ++elements;
+            atElementStart = true;
+            continue;
+        }
+        if (!isBusNameChar(c, atElementStart, unique))
+            return false;
+        atElementStart = false;
+    }
+    return !atElementStart && elements >= 2;
+}
+
+} // namespace
+
+QString problemIn(const QDBusObjectPath& path)
+{
+    return path.path().isEmpty() ? QStringLiteral("is an empty or invalid object path") : QString();
+}
+
+QString problemIn(const QVariantMap& map)
+{
+    const QString problem = variantProblem(map);
+    return problem.isEmpty() ? problem : QStringLiteral("has ") + problem;
+}
+
+QString problemIn(const Tp::QualifiedPropertyValueMap& map)
+{
+    return mapProblem(map, QStringLiteral("property"));
+}
+
+QString problemIn(const Tp::ContactAttributesMap& map)
+{
+    return mapProblem(map, QStringLiteral("contact"));
+}
+
+QString problemIn(const Tp::MessagePartContentMap& map)
+{
+    return mapProblem(map, QStringLiteral("part"));
+}
+
+QString problemIn(const Tp::ParamSpecList& list)
+{
+    for (const Tp::ParamSpec& spec : list) {
+        const QString problem = variantProblem(spec.defaultValue.variant());
+        if (!problem.isEmpty())
+            return QStringLiteral("has %1 as the default value of the parameter \"%2\"").arg(problem, spec.name);
+    }
+    return QString();
+}
+
+QString busNameProblem(const QString& name)
+{
+    return isValidBusName(name) ? QString()
+                                : QStringLiteral("is the empty or invalid bus name \"%1\"").arg(name.left(300));
+}
+
+QString connectionStatusProblem(uint status)
+{
+    // Connected, Connecting, Disconnected.
+    return status <= 2 ? QString() : QStringLiteral("is the unknown connection status %1").arg(status);
+}
+
+QString unusableResult(const QDBusMessage& call, int index, const QString& problem)
+{
+    return QStringLiteral("The connection manager's answer to %1 cannot be sent: its result %2 %3")
+        .arg(call.member())
+        .arg(index)
+        .arg(problem);
+}
+
 void checkForError(QObject* adaptor, int code, const QDBusMessage& message, const QString& text)
 {
-    AbstractService* service = qobject_cast<AbstractService*>(adaptor->parent());
-    if (!service) {
-        if (code != 0) {
-            qCWarning(lcVesko).noquote() << adaptor->metaObject()->className()
-                                         << "is not a child of a service; it cannot send the error reply for" << text;
-        }
-        return;
-    }
-    service->checkForError(code, message, text);
+    if (AbstractService* service = serviceOf(adaptor))
+        service->checkForError(code, message, text);
+    else if (code != 0)
+        answerWithoutService(adaptor->parent(), errorNameForReply(code), message, text);
 }
 
 bool refuseArguments(QObject* adaptor, const QDBusMessage& message)
@@ -31,10 +165,9 @@ bool refuseArguments(QObject* adaptor, const QDBusMessage& message)
 
 void sendErrorReply(QObject* adaptor, const QDBusMessage& message, const QString& name, const QString& text)
 {
-    AbstractService* service = qobject_cast<AbstractService*>(adaptor->parent());
+    AbstractService* service = serviceOf(adaptor);
     if (!service) {
-        qCWarning(lcVesko).noquote() << adaptor->metaObject()->className()
-                                     << "is not a child of a service; it cannot send the error reply for" << text;
+        answerWithoutService(adaptor->parent(), name, message, text);
         return;
     }
     qCDebug(lcVesko).noquote() << "Forwarded" << text << "on" << service->getObjectPath() << "- error" << name;

@@ -75,8 +75,8 @@ void ChannelAdaptor::Close(const QDBusMessage& message)
 {
     if (refuseArguments(this, message))
         return;
-    channel(this)->checkForError(channel(this)->Close(), message,
-                                 QStringLiteral("void Server::ChannelAdaptor::Close(const QDBusMessage&)"));
+    forward(this, message, QStringLiteral("void Server::ChannelAdaptor::Close(const QDBusMessage&)"),
+            [&] { return channel(this)->Close(); });
 }
 
 QString ChannelAdaptor::GetChannelType()

@@ -25,18 +25,16 @@ AbstractChannelInterfaceDownload* ChannelInterfaceDownloadAdaptor::getInterfaceO
 uint ChannelInterfaceDownloadAdaptor::Download(const QString& Message_Id, const QString& url,
                                                const QDBusMessage& message)
 {
-    const int code = getInterfaceOrFail()->Download(Message_Id, url);
-    checkForError(this, code, message,
-        QStringLiteral("uint Server::ChannelInterfaceDownloadAdaptor::Download(const QString&, const QString&, const QDBusMessage&)"));
-    return uint(code);
+    return uint(forwardReturningCode(this, message,
+        QStringLiteral("uint Server::ChannelInterfaceDownloadAdaptor::Download(const QString&, const QString&, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->Download(Message_Id, url); }));
 }
 
 uint ChannelInterfaceDownloadAdaptor::Cancel(const QString& Message_Id, const QDBusMessage& message)
 {
-    const int code = getInterfaceOrFail()->Cancel(Message_Id);
-    checkForError(this, code, message,
-        QStringLiteral("uint Server::ChannelInterfaceDownloadAdaptor::Cancel(const QString&, const QDBusMessage&)"));
-    return uint(code);
+    return uint(forwardReturningCode(this, message,
+        QStringLiteral("uint Server::ChannelInterfaceDownloadAdaptor::Cancel(const QString&, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->Cancel(Message_Id); }));
 }
 
 void ChannelInterfaceDownloadAdaptor::CancelAll(const QDBusMessage& message)
@@ -50,10 +48,9 @@ void ChannelInterfaceDownloadAdaptor::CancelAll(const QDBusMessage& message)
 uint ChannelInterfaceDownloadAdaptor::SendReadReport(const QString& messageId, const QString& to, bool isRead,
                                                      const QDBusMessage& message)
 {
-    const int code = getInterfaceOrFail()->SendReadReport(messageId, to, isRead);
-    checkForError(this, code, message,
-        QStringLiteral("uint Server::ChannelInterfaceDownloadAdaptor::SendReadReport(const QString&, const QString&, bool, const QDBusMessage&)"));
-    return uint(code);
+    return uint(forwardReturningCode(this, message,
+        QStringLiteral("uint Server::ChannelInterfaceDownloadAdaptor::SendReadReport(const QString&, const QString&, bool, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->SendReadReport(messageId, to, isRead); }));
 }
 
 } // namespace Server

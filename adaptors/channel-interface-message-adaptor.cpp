@@ -90,23 +90,29 @@ Tp::MessagePartContentMap ChannelInterfaceMessageAdaptor::GetPendingMessageConte
                                                                                    const Tp::UIntList& Parts,
                                                                                    const QDBusMessage& message)
 {
+    // A nested event loop may deliver another call meanwhile; this one is
+    // current again once that one is done.
+    const QDBusMessage* const outer = currentCall;
     currentCall = &message;
     Tp::MessagePartContentMap result;
-    checkForError(this, getInterfaceOrFail()->GetPendingMessageContent(Message_ID, Parts, result), message,
+    forward(this, message,
         QStringLiteral("Tp::MessagePartContentMap Server::ChannelInterfaceMessageAdaptor::GetPendingMessageContent("
-                       "uint, const Tp::UIntList&, const QDBusMessage&)"));
-    currentCall = nullptr;
+                       "uint, const Tp::UIntList&, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->GetPendingMessageContent(Message_ID, Parts, result); }, result);
+    currentCall = outer;
     return result;
 }
 
 QString ChannelInterfaceMessageAdaptor::SendMessage(const MessagePartList& Message, uint Flags,
                                                     const QDBusMessage& message)
 {
+    const QDBusMessage* const outer = currentCall;
     currentCall = &message;
     QString token;
-    checkForError(this, getInterfaceOrFail()->SendMessage(Message, Flags, token), message,
-        QStringLiteral("QString Server::ChannelInterfaceMessageAdaptor::SendMessage(const MessagePartList&, uint, const QDBusMessage&)"));
-    currentCall = nullptr;
+    forward(this, message,
+        QStringLiteral("QString Server::ChannelInterfaceMessageAdaptor::SendMessage(const MessagePartList&, uint, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->SendMessage(Message, Flags, token); }, token);
+    currentCall = outer;
     return token;
 }
 

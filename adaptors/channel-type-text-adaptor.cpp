@@ -23,8 +23,9 @@ AbstractChannelTypeText* ChannelTypeTextAdaptor::getInterfaceOrFail() const
 
 void ChannelTypeTextAdaptor::AcknowledgePendingMessages(const Tp::UIntList& IDs, const QDBusMessage& message)
 {
-    checkForError(this, getInterfaceOrFail()->AcknowledgePendingMessages(IDs), message,
-        QStringLiteral("void Server::ChannelTypeTextAdaptor::AcknowledgePendingMessages(const Tp::UIntList&, const QDBusMessage&)"));
+    forward(this, message,
+        QStringLiteral("void Server::ChannelTypeTextAdaptor::AcknowledgePendingMessages(const Tp::UIntList&, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->AcknowledgePendingMessages(IDs); });
 }
 
 Tp::UIntList ChannelTypeTextAdaptor::GetMessageTypes(const QDBusMessage& message)
@@ -32,23 +33,24 @@ Tp::UIntList ChannelTypeTextAdaptor::GetMessageTypes(const QDBusMessage& message
     Tp::UIntList result;
     if (refuseArguments(this, message))
         return result;
-    checkForError(this, getInterfaceOrFail()->GetMessageTypes(result), message,
-        QStringLiteral("Tp::UIntList Server::ChannelTypeTextAdaptor::GetMessageTypes(const QDBusMessage&)"));
+    forward(this, message, QStringLiteral("Tp::UIntList Server::ChannelTypeTextAdaptor::GetMessageTypes(const QDBusMessage&)"),
+            [&] { return getInterfaceOrFail()->GetMessageTypes(result); }, result);
     return result;
 }
 
 Tp::PendingTextMessageList ChannelTypeTextAdaptor::ListPendingMessages(bool Clear, const QDBusMessage& message)
 {
     Tp::PendingTextMessageList result;
-    checkForError(this, getInterfaceOrFail()->ListPendingMessages(Clear, result), message,
-        QStringLiteral("Tp::PendingTextMessageList Server::ChannelTypeTextAdaptor::ListPendingMessages(bool, const QDBusMessage&)"));
+    forward(this, message,
+        QStringLiteral("Tp::PendingTextMessageList Server::ChannelTypeTextAdaptor::ListPendingMessages(bool, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->ListPendingMessages(Clear, result); }, result);
     return result;
 }
 
 void ChannelTypeTextAdaptor::Send(uint Type, const QString& Text, const QDBusMessage& message)
 {
-    checkForError(this, getInterfaceOrFail()->Send(Type, Text), message,
-        QStringLiteral("void Server::ChannelTypeTextAdaptor::Send(uint, const QString&, const QDBusMessage&)"));
+    forward(this, message, QStringLiteral("void Server::ChannelTypeTextAdaptor::Send(uint, const QString&, const QDBusMessage&)"),
+            [&] { return getInterfaceOrFail()->Send(Type, Text); });
 }
 
 } // namespace Server

@@ -153,6 +153,16 @@ uint ConnectionAdaptor::GetStatus()
     return connection(this)->GetStatus();
 }
 
+uint ConnectionAdaptor::GetStatus(const QDBusMessage& message)
+{
+    if (refuseArguments(this, message))
+        return 0;
+    const uint status = connection(this)->GetStatus();
+    checkResults(this, message, QStringLiteral("uint Server::ConnectionAdaptor::GetStatus(const QDBusMessage&)"),
+                 ConnectionStatusResult{status});
+    return status;
+}
+
 uint ConnectionAdaptor::GetSelfHandle(const QDBusMessage& message)
 {
     traceForward(this, "GetSelfHandle");
@@ -163,31 +173,35 @@ uint ConnectionAdaptor::GetSelfHandle(const QDBusMessage& message)
 
 void ConnectionAdaptor::HoldHandles(uint handleType, const Tp::UIntList& Handles, const QDBusMessage& message)
 {
-    connection(this)->checkForError(connection(this)->HoldHandles(handleType, Handles), message,
-        QStringLiteral("void Server::ConnectionAdaptor::HoldHandles(uint, const Tp::UIntList&, const QDBusMessage&)"));
+    forward(this, message,
+        QStringLiteral("void Server::ConnectionAdaptor::HoldHandles(uint, const Tp::UIntList&, const QDBusMessage&)"),
+        [&] { return connection(this)->HoldHandles(handleType, Handles); });
 }
 
 QStringList ConnectionAdaptor::InspectHandles(uint handleType, const Tp::UIntList& Handles,
                                               const QDBusMessage& message)
 {
     QStringList result;
-    connection(this)->checkForError(connection(this)->InspectHandles(handleType, Handles, result), message,
-        QStringLiteral("QStringList Server::ConnectionAdaptor::InspectHandles(uint, const Tp::UIntList&, const QDBusMessage&)"));
+    forward(this, message,
+        QStringLiteral("QStringList Server::ConnectionAdaptor::InspectHandles(uint, const Tp::UIntList&, const QDBusMessage&)"),
+        [&] { return connection(this)->InspectHandles(handleType, Handles, result); }, result);
     return result;
 }
 
 void ConnectionAdaptor::ReleaseHandles(uint handleType, const Tp::UIntList& Handles, const QDBusMessage& message)
 {
-    connection(this)->checkForError(connection(this)->ReleaseHandles(handleType, Handles), message,
-        QStringLiteral("void Server::ConnectionAdaptor::ReleaseHandles(uint, const Tp::UIntList&, const QDBusMessage&)"));
+    forward(this, message,
+        QStringLiteral("void Server::ConnectionAdaptor::ReleaseHandles(uint, const Tp::UIntList&, const QDBusMessage&)"),
+        [&] { return connection(this)->ReleaseHandles(handleType, Handles); });
 }
 
 Tp::UIntList ConnectionAdaptor::RequestHandles(uint handleType, const QStringList& Identifiers,
                                                const QDBusMessage& message)
 {
     Tp::UIntList result;
-    connection(this)->checkForError(connection(this)->RequestHandles(handleType, Identifiers, result), message,
-        QStringLiteral("Tp::UIntList Server::ConnectionAdaptor::RequestHandles(uint, const QStringList&, const QDBusMessage&)"));
+    forward(this, message,
+        QStringLiteral("Tp::UIntList Server::ConnectionAdaptor::RequestHandles(uint, const QStringList&, const QDBusMessage&)"),
+        [&] { return connection(this)->RequestHandles(handleType, Identifiers, result); }, result);
     return result;
 }
 

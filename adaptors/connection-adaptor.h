@@ -61,13 +61,15 @@ public:
      * fails for it.
      */
     QString selfID() const;
+    /** The connection's status, unchecked; D-Bus calls go to the slot that takes the message. */
+    uint GetStatus();
 
 public Q_SLOTS:
     void Connect();
     void Disconnect();
     QStringList GetInterfaces();
     QString GetProtocol();
-    uint GetStatus();
+    uint GetStatus(const QDBusMessage& message);
     uint GetSelfHandle(const QDBusMessage& message);
     void HoldHandles(uint handleType, const Tp::UIntList& Handles, const QDBusMessage& message);
     QStringList InspectHandles(uint handleType, const Tp::UIntList& Handles, const QDBusMessage& message);

@@ -5,6 +5,8 @@
 
 #include <telepathy-vesko/server/abstract-connection.h>
 
+#include <QPointer>
+
 namespace Server {
 
 namespace {
@@ -41,12 +43,19 @@ Tp::ContactAttributesMap ConnectionInterfaceContactsAdaptor::GetContactAttribute
                                                                                   const QDBusMessage& message)
 {
     Tp::ContactAttributesMap result;
-    int code = connection(this)->GetContactAttributes(Handles, Interfaces, Hold, result);
-    if (code == 0)
-        code = addInterfaceAttributes(connection(this), Interfaces, result);
-    connection(this)->checkForError(code, message,
+    // Taken by the connection, the call gets the interface classes'
+    // attributes added to the connection's answer when it comes.
+    forwardCompleted(this, message,
         QStringLiteral("Tp::ContactAttributesMap Server::ConnectionInterfaceContactsAdaptor::GetContactAttributes("
-                       "Tp::UIntList, const QStringList&, bool, const QDBusMessage&)"));
+                       "Tp::UIntList, const QStringList&, bool, const QDBusMessage&)"),
+        [owner = QPointer<AbstractConnection>(connection(this)), Interfaces](QVariantList& results) {
+            return owner ? addInterfaceAttributes(owner, Interfaces, results) : 0;
+        },
+        [&] {
+            const int code = connection(this)->GetContactAttributes(Handles, Interfaces, Hold, result);
+            return code != 0 ? code : addInterfaceAttributes(connection(this), Interfaces, result);
+        },
+        result);
     return result;
 }
 

@@ -40,9 +40,10 @@ QDBusObjectPath ConnectionInterfaceRequestsAdaptor::CreateChannel(const Tp::Qual
                                                                   Tp::QualifiedPropertyValueMap& Properties)
 {
     QDBusObjectPath path;
-    connection(this)->checkForError(connection(this)->CreateChannel(Request, path, Properties), message,
+    forward(this, message,
         QStringLiteral("QDBusObjectPath Server::ConnectionInterfaceRequestsAdaptor::CreateChannel("
-                       "const Tp::QualifiedPropertyValueMap&, const QDBusMessage&, Tp::QualifiedPropertyValueMap&)"));
+                       "const Tp::QualifiedPropertyValueMap&, const QDBusMessage&, Tp::QualifiedPropertyValueMap&)"),
+        [&] { return connection(this)->CreateChannel(Request, path, Properties); }, path, Properties);
     return path;
 }
 
@@ -51,9 +52,11 @@ bool ConnectionInterfaceRequestsAdaptor::EnsureChannel(const Tp::QualifiedProper
                                                        Tp::QualifiedPropertyValueMap& Properties)
 {
     bool yours = false;
-    connection(this)->checkForError(connection(this)->EnsureChannel(Request, yours, Channel, Properties), message,
+    forward(this, message,
         QStringLiteral("bool Server::ConnectionInterfaceRequestsAdaptor::EnsureChannel(const Tp::QualifiedPropertyValueMap&, "
-                       "const QDBusMessage&, QDBusObjectPath&, Tp::QualifiedPropertyValueMap&)"));
+                       "const QDBusMessage&, QDBusObjectPath&, Tp::QualifiedPropertyValueMap&)"),
+        [&] { return connection(this)->EnsureChannel(Request, yours, Channel, Properties); }, yours, Channel,
+        Properties);
     return yours;
 }
 

@@ -33,9 +33,21 @@ QStringList ConnectionManagerAdaptor::interfaces() const
 Tp::ParamSpecList ConnectionManagerAdaptor::GetParameters(const QString& Protocol, const QDBusMessage& message)
 {
     Tp::ParamSpecList result;
-    manager(this)->checkForError(manager(this)->GetParameters(Protocol, result), message,
-        QStringLiteral("Tp::ParamSpecList Server::ConnectionManagerAdaptor::GetParameters(const QString&, const QDBusMessage&)"));
-    completeParameterDefaults(Protocol, result);
+    // Parameters without a default get one, also in a delayed answer.
+    forwardCompleted(this, message,
+        QStringLiteral("Tp::ParamSpecList Server::ConnectionManagerAdaptor::GetParameters(const QString&, const QDBusMessage&)"),
+        [Protocol](QVariantList& results) {
+            Tp::ParamSpecList parameters = qvariant_cast<Tp::ParamSpecList>(results.value(0));
+            completeParameterDefaults(Protocol, parameters);
+            results[0] = QVariant::fromValue(parameters);
+            return 0;
+        },
+        [&] {
+            const int code = manager(this)->GetParameters(Protocol, result);
+            completeParameterDefaults(Protocol, result);
+            return code;
+        },
+        result);
     return result;
 }
 
@@ -50,9 +62,11 @@ void ConnectionManagerAdaptor::RequestConnection(const QString& protocol, const 
                                                  QDBusObjectPath& objectPath)
 {
     objectPath = QDBusObjectPath(QStringLiteral("/"));
-    manager(this)->checkForError(manager(this)->RequestConnection(protocol, parameters, busName, objectPath), message,
+    forward(this, message,
         QStringLiteral("void Server::ConnectionManagerAdaptor::RequestConnection(const QString&, const QVariantMap&, "
-                       "const QDBusMessage&, QString&, QDBusObjectPath&)"));
+                       "const QDBusMessage&, QString&, QDBusObjectPath&)"),
+        [&] { return manager(this)->RequestConnection(protocol, parameters, busName, objectPath); },
+        BusNameResult{busName}, objectPath);
 }
 
 } // namespace Server

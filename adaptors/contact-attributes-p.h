@@ -27,6 +27,9 @@ void addSubscriptions(Tp::ContactAttributesMap& attributes, const Tp::ContactSub
 // through their attribute operations. Returns the first error code of one.
 int addInterfaceAttributes(AbstractConnection* connection, const QStringList& interfaces,
                            Tp::ContactAttributesMap& attributes);
+// The same for results that a delayed call is answered with, whose first
+// is the attribute map.
+int addInterfaceAttributes(AbstractConnection* connection, const QStringList& interfaces, QVariantList& results);
 
 } // namespace Server
 

@@ -149,4 +149,12 @@ int addInterfaceAttributes(AbstractConnection* connection, const QStringList& in
     return 0;
 }
 
+int addInterfaceAttributes(AbstractConnection* connection, const QStringList& interfaces, QVariantList& results)
+{
+    Tp::ContactAttributesMap attributes = qvariant_cast<Tp::ContactAttributesMap>(results.value(0));
+    const int code = addInterfaceAttributes(connection, interfaces, attributes);
+    results[0] = QVariant::fromValue(attributes);
+    return code;
+}
+
 } // namespace Server

@@ -1,6 +1,7 @@
 #ifndef TELEPATHY_VESKO_SERVER_ABSTRACT_SERVICE_H
 #define TELEPATHY_VESKO_SERVER_ABSTRACT_SERVICE_H
 
+#include <telepathy-vesko/server/pending-call.h>
 #include <telepathy-vesko/telepathy-vesko-export.h>
 
 #include <QDBusConnection>
@@ -88,6 +89,16 @@ public:
      * suppressed, so a failed call gets exactly one reply.
      */
     bool checkForError(int code, const QDBusMessage& message, const QString& text);
+
+    /**
+     * Takes the call whose operation is running, so that the operation can
+     * return 0 and answer later through the handle (see PendingCall). Works
+     * inside every operation that an adaptor forwards to this service (or
+     * to its interface classes) and that returns an error code; anywhere
+     * else it logs a warning and returns an invalid handle. Taken again
+     * during the same operation, it returns the same call.
+     */
+    PendingCall delayCurrentCall();
 
 private:
     std::unique_ptr<AbstractServicePrivate> const d;

@@ -421,12 +421,25 @@ QString RawCaller::uniqueName() const
 quint32 RawCaller::send(const QString& service, const QString& path, const QString& interface,
                         const QString& member, const QVariantList& arguments, bool autoStart)
 {
+    return sendCall(service, path, interface, member, arguments, autoStart, true);
+}
+
+quint32 RawCaller::sendWithoutReply(const QString& service, const QString& path, const QString& interface,
+                                    const QString& member, const QVariantList& arguments)
+{
+    return sendCall(service, path, interface, member, arguments, true, false);
+}
+
+quint32 RawCaller::sendCall(const QString& service, const QString& path, const QString& interface,
+                            const QString& member, const QVariantList& arguments, bool autoStart, bool wantReply)
+{
     if (!m_connection)
         return 0;
     DBusMessage* message = newCall(service, path, interface, member, arguments);
     if (!message)
         return 0;
     dbus_message_set_auto_start(message, autoStart);
+    dbus_message_set_no_reply(message, !wantReply);
     dbus_uint32_t serial = 0;
     if (!dbus_connection_send(m_connection, message, &serial))
         serial = 0;

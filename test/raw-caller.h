@@ -106,6 +106,13 @@ public:
                  const QVariantList& arguments = QVariantList(), bool autoStart = true);
 
     /**
+     * send() for a call flagged NO_REPLY_EXPECTED, which a service must not
+     * answer: replyCount() of its serial shows whether it did all the same.
+     */
+    quint32 sendWithoutReply(const QString& service, const QString& path, const QString& interface,
+                             const QString& member, const QVariantList& arguments = QVariantList());
+
+    /**
      * Sends a call and waits up to @p timeout ms for its first reply. A reply
      * with an empty replySerial means that none came (or the call could not
      * be sent: then errorName says so).
@@ -168,6 +175,8 @@ public:
                                const QString& member, int timeout = 10000);
 
 private:
+    quint32 sendCall(const QString& service, const QString& path, const QString& interface, const QString& member,
+                     const QVariantList& arguments, bool autoStart, bool wantReply);
     QList<RawReply> takeReplies(quint32 serial);
     bool hasReplyTo(quint32 serial) const;
 

@@ -517,7 +517,8 @@ private Q_SLOTS:
     }
 
     // The operation of the first call runs a nested event loop that receives
-    // a second call; once that one has ended the first can no longer delay.
+    // a second call; once that one has ended the first is current again and
+    // can still delay its reply, which then answers it alone.
     // The second call is made from inside the first: one that was already
     // queued when the first was delivered waits until the first returns.
     void nestedEventLoop()
@@ -525,8 +526,9 @@ private Q_SLOTS:
         Published<MessageChannel> published(nextName());
         MessageChannel& channel = *published.channel;
         channel.delay = true;
-        bool possibleAfterInner = true;
-        bool outerDelayed = true;
+        bool possibleAfterInner = false;
+        bool outerDelayed = false;
+        QDBusMessage outerReply;
         QDBusPendingCall inner = QDBusPendingCall::fromError(QDBusError());
         channel.during = [&] {
             if (channel.calls != 1)
@@ -544,21 +546,28 @@ private Q_SLOTS:
             QTimer::singleShot(10000, &loop, &QEventLoop::quit);
             loop.exec();
             possibleAfterInner = channel.adaptor->isPossibleToDelay();
-            QDBusMessage reply;
             QDBusMessage errorReply;
-            outerDelayed = channel.adaptor->delayRequest(reply, errorReply, 432);
+            outerDelayed = channel.adaptor->delayRequest(outerReply, errorReply, 432);
         };
 
+        ReplyMonitor monitor(controlEntry);
+        QVERIFY(monitor.isReady());
         QDBusPendingCall outer = client().asyncCall(callOf(published, sendMessage));
-        QVERIFY(waitFor([&] { return outer.isFinished() && inner.isFinished(); }));
-        QCOMPARE(channel.calls, 2);
+        QVERIFY(waitFor([&] { return inner.isFinished() && channel.calls == 2; }));
         QCOMPARE(channel.possibleDuring, (QList<bool>{true, true}));
-        QVERIFY(!possibleAfterInner);
-        QVERIFY(!outerDelayed);
-        QVERIFY(channel.replies.isEmpty());
-        // Without a delay the outer call is answered with what its operation set.
-        QCOMPARE(resultOf(outer.reply(), sendMessage), tokenResult);
+        QVERIFY(possibleAfterInner);
+        QVERIFY(outerDelayed);
         QCOMPARE(resultOf(inner.reply(), sendMessage), QStringLiteral("s inner-token"));
+        spin(200);
+        QVERIFY(!outer.isFinished());
+
+        QList<QVariant> arguments{QStringLiteral("outer-token")};
+        channel.adaptor->sendReply(outerReply, arguments);
+        QVERIFY(waitFor([&] { return outer.isFinished(); }));
+        QCOMPARE(resultOf(outer.reply(), sendMessage), QStringLiteral("s outer-token"));
+        QVERIFY(controlCall(published));
+        QCOMPARE(monitor.untilControl(), (QStringList{QStringLiteral("return string \"inner-token\""),
+                                                      QStringLiteral("return string \"outer-token\""), controlEntry}));
     }
 
     void callerLeftBeforeDelayedReply()

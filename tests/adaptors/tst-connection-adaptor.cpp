@@ -102,7 +102,7 @@ private Q_SLOTS:
     void init()
     {
         m_connection.reset(new FakeConnection(QStringLiteral("cm"), QStringLiteral("proto"), QStringLiteral("adaptors")));
-        m_connection->status = 3;
+        m_connection->status = 1;
         m_connection->self = 7;
         m_connection->requestedHandles = handles({11, 12});
         m_connection->inspectedIdentifiers = QStringList{QStringLiteral("alice@x"), QStringLiteral("bob@x")};
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QTest::newRow("Disconnect") << connectionInterface << "Disconnect" << QVariantList() << "Disconnect"
                                     << QVariantList() << false << "" << QVariantList();
         QTest::newRow("GetStatus") << connectionInterface << "GetStatus" << QVariantList() << "GetStatus"
-                                   << QVariantList() << false << "u" << QVariantList{3u};
+                                   << QVariantList() << false << "u" << QVariantList{1u};
         QTest::newRow("GetSelfHandle") << connectionInterface << "GetSelfHandle" << QVariantList() << "selfHandle"
                                        << QVariantList() << false << "u" << QVariantList{7u};
         QTest::newRow("RequestHandles") << connectionInterface << "RequestHandles" << QVariantList{1u, ids}

@@ -327,10 +327,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fillResults");
         QTest::addColumn<QString>("busName");
         QTest::addColumn<QString>("objectPath");
+        QTest::addColumn<QString>("errorName");
         QTest::newRow("connection") << true << QStringLiteral("org.freedesktop.Telepathy.Connection.cm.proto.acc")
-                                    << QStringLiteral("/org/freedesktop/Telepathy/Connection/cm/proto/acc");
-        // Success without results: the preset root path goes back as it is.
-        QTest::newRow("nothing set") << false << QString() << QStringLiteral("/");
+                                    << QStringLiteral("/org/freedesktop/Telepathy/Connection/cm/proto/acc")
+                                    << QString();
+        // Success without results names no connection a client could use.
+        QTest::newRow("nothing set") << false << QString() << QString()
+                                     << QStringLiteral("org.freedesktop.DBus.Error.Failed");
     }
 
     void requestConnection()
@@ -338,6 +341,7 @@ private Q_SLOTS:
         QFETCH(bool, fillResults);
         QFETCH(QString, busName);
         QFETCH(QString, objectPath);
+        QFETCH(QString, errorName);
         Manager manager(QStringLiteral("request") + QString::number(fillResults));
         manager.fillResults = fillResults;
         manager.startService();
@@ -346,10 +350,14 @@ private Q_SLOTS:
                                      {QStringLiteral("port"), 5222u}};
         const QDBusMessage reply = callManager(manager, QStringLiteral("RequestConnection"),
                                                {QStringLiteral("proto"), parameters});
-        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-        QCOMPARE(reply.signature(), QStringLiteral("so"));
-        QCOMPARE(reply.arguments().value(0).toString(), busName);
-        QCOMPARE(reply.arguments().value(1).value<QDBusObjectPath>().path(), objectPath);
+        if (errorName.isEmpty()) {
+            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(reply.signature(), QStringLiteral("so"));
+            QCOMPARE(reply.arguments().value(0).toString(), busName);
+            QCOMPARE(reply.arguments().value(1).value<QDBusObjectPath>().path(), objectPath);
+        } else {
+            QCOMPARE(reply.errorName(), errorName);
+        }
         QCOMPARE(manager.lastProtocol, QStringLiteral("proto"));
         QCOMPARE(manager.lastParameters, parameters);
     }

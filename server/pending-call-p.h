@@ -1,0 +1,102 @@
+#ifndef TELEPATHY_VESKO_SERVER_PENDING_CALL_P_H
+#define TELEPATHY_VESKO_SERVER_PENDING_CALL_P_H
+
+#include <telepathy-vesko/server/pending-call.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSharedData>
+#include <QVector>
+
+#include <functional>
+
+namespace Server {
+
+class AbstractService;
+
+// What one adaptor method answers with, the same for all its calls: the
+// meta-types of the results in reply order, the check that the bus can
+// carry them (an empty text when it can), and whether the reply ends with
+// the operation's code, as the methods that return their code do.
+struct ReplySpec
+{
+    QVector<int> types;
+    QString (*problem)(const QDBusMessage& call, const QVariantList& results);
+    bool codeResult;
+};
+
+// Completes the results a delayed call is answered with, as the adaptor
+// completes an immediate answer; a non-zero code fails the call instead.
+using Completion = std::function<int(QVariantList& results)>;
+
+// One call while its operation runs. Frames nest: an operation that runs
+// an event loop may have further calls delivered meanwhile, each with a
+// frame of its own, and the outer one is current again once they are done.
+class CallFrame
+{
+public:
+    CallFrame(const QObject* target, AbstractService* service, const QDBusMessage& message, const QString& text,
+              const ReplySpec& spec, const Completion* completion = nullptr);
+    ~CallFrame();
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+
+    static CallFrame* current();
+
+    // Answers the call for what its operation returned, except a success
+    // answered at once: true when nothing more is to be sent, false when
+    // the D-Bus module is to reply with the results unless refuse() is
+    // called first.
+    bool answered(int code);
+    // Answers a success whose results the bus cannot carry with an error.
+    void refuse(const QString& problem);
+
+    const QObject* const target; // the adaptor's parent
+    AbstractService* const service; // the same, when it is a service
+    const QDBusMessage& message;
+    const QString& text;
+    const ReplySpec& spec;
+    const Completion* const completion;
+    QExplicitlySharedDataPointer<PendingCallPrivate> taken;
+
+private:
+    CallFrame* const m_outer;
+};
+
+class PendingCallPrivate : public QSharedData
+{
+public:
+    PendingCallPrivate(const QDBusConnection& connection, const QDBusMessage& call, const QString& text,
+                       const ReplySpec& spec);
+    ~PendingCallPrivate();
+
+    // Sends @p reply unless the caller asked for none; the call is answered.
+    void send(const QDBusMessage& reply);
+    void sendError(const QString& name, const QString& message);
+    // Says that the call was answered before and nothing is sent.
+    void warnAnsweredTwice(const char* how) const;
+
+    QDBusConnection connection;
+    QDBusMessage call;
+    QString text;
+    const ReplySpec& spec;
+    Completion completion;
+    bool answered = false;
+};
+
+// The connection @p target (an adaptor's parent that is no service) was
+// called on, found among the connections of the services above it and the
+// session bus; a disconnected one when none has @p target at the path.
+QDBusConnection connectionServing(const QObject* target, const QDBusMessage& message);
+
+// The error reply of a failed call whose adaptor's parent @p target is no
+// service, so that it fails all the same.
+void answerWithoutService(const QObject* target, const QString& name, const QDBusMessage& message,
+                          const QString& text);
+
+// The warning for a success whose results the bus cannot carry.
+void warnUnusable(const QDBusMessage& message, const QString& problem);
+
+} // namespace Server
+
+#endif

@@ -1,0 +1,287 @@
+#include "pending-call.h"
+
+#include "abstract-service.h"
+#include "error-reply-p.h"
+#include "logging-p.h"
+#include "pending-call-p.h"
+
+#include <QDBusError>
+
+namespace Server {
+
+namespace {
+
+// Calls are delivered on the thread whose event loop serves the
+// connection, so each thread has its own innermost frame.
+thread_local CallFrame* currentFrame = nullptr;
+
+QString failedName()
+{
+    return QDBusError::errorString(QDBusError::Failed);
+}
+
+QString typeNames(const QVector<int>& types)
+{
+    QStringList names;
+    for (const int type : types)
+        names << QString::fromLatin1(QMetaType::typeName(type));
+    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString typeNames(const QVariantList& values)
+{
+    QVector<int> types;
+    for (const QVariant& value : values)
+        types << value.userType();
+    return typeNames(types);
+}
+
+} // namespace
+
+CallFrame::CallFrame(const QObject* target, AbstractService* service, const QDBusMessage& message,
+                     const QString& text, const ReplySpec& spec, const Completion* completion)
+    : target(target)
+    , service(service)
+    , message(message)
+    , text(text)
+    , spec(spec)
+    , completion(completion)
+    , m_outer(currentFrame)
+{
+    currentFrame = this;
+}
+
+CallFrame::~CallFrame()
+{
+    currentFrame = m_outer;
+}
+
+CallFrame* CallFrame::current()
+{
+    return currentFrame;
+}
+
+bool CallFrame::answered(int code)
+{
+    if (taken) {
+        // The operation took its call and failed after all: its code is
+        // the answer, as for any failed operation.
+        if (code != 0) {
+            if (taken->answered) {
+                taken->warnAnsweredTwice("its operation's error code");
+            } else {
+                taken->answered = true;
+                service->checkForError(code, message, text);
+            }
+        }
+        return true;
+    }
+    if (code != 0) {
+        if (service) {
+            service->checkForError(code, message, text);
+            return true;
+        }
+        answerWithoutService(target, errorNameForReply(code), message, text);
+        return true;
+    }
+    // Delayed by other means (the Messages adaptor's delayRequest()).
+    if (message.isDelayedReply())
+        return true;
+    if (service)
+        service->checkForError(0, message, text);
+    return false;
+}
+
+void CallFrame::refuse(const QString& problem)
+{
+    warnUnusable(message, problem);
+    message.setDelayedReply(true);
+    if (!message.isReplyRequired())
+        return;
+    QDBusMessage error = message.createErrorReply(failedName(), problem);
+    if (service)
+        service->sendReply(error);
+    else
+        connectionServing(target, message).send(error);
+}
+
+PendingCallPrivate::PendingCallPrivate(const QDBusConnection& connection, const QDBusMessage& call,
+                                       const QString& text, const ReplySpec& spec)
+    : connection(connection)
+    , call(call)
+    , text(text)
+    , spec(spec)
+{
+}
+
+PendingCallPrivate::~PendingCallPrivate()
+{
+    if (answered || !call.isReplyRequired())
+        return;
+    qCWarning(lcVesko).noquote() << "The delayed call" << call.member() << "on" << call.path()
+                                 << "was dropped unanswered; its caller gets an error";
+    sendError(failedName(), QStringLiteral("the connection manager gave no answer"));
+}
+
+void PendingCallPrivate::send(const QDBusMessage& reply)
+{
+    answered = true;
+    if (call.isReplyRequired())
+        connection.send(reply);
+}
+
+void PendingCallPrivate::sendError(const QString& name, const QString& message)
+{
+    qCDebug(lcVesko).noquote() << "Delayed error reply" << name << "to" << call.member() << "on" << call.path()
+                               << "-" << message;
+    send(call.createErrorReply(name, message));
+}
+
+void PendingCallPrivate::warnAnsweredTwice(const char* how) const
+{
+    qCWarning(lcVesko).noquote() << "The delayed call" << call.member() << "on" << call.path()
+                                 << "has had its answer; nothing is sent for" << how;
+}
+
+QDBusConnection connectionServing(const QObject* target, const QDBusMessage& message)
+{
+    // The library names the connections it opens after their bus names: an
+    // object below a service is most likely published on that service's;
+    // an integrator's own objects live on the session bus.
+    const auto serves = [&](const QDBusConnection& connection) {
+        return connection.isConnected() && connection.objectRegisteredAt(message.path()) == target;
+    };
+    for (const QObject* ancestor = target ? target->parent() : nullptr; ancestor; ancestor = ancestor->parent()) {
+        if (const AbstractService* service = qobject_cast<const AbstractService*>(ancestor)) {
+            const QDBusConnection named(service->getBusName());
+            if (serves(named))
+                return named;
+        }
+    }
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    if (serves(session))
+        return session;
+    qCWarning(lcVesko).noquote() << "Cannot find the connection" << message.member() << "on" << message.path()
+                                 << "was called on; its caller gets no reply";
+    return QDBusConnection(QString());
+}
+
+void answerWithoutService(const QObject* target, const QString& name, const QDBusMessage& message,
+                          const QString& text)
+{
+    message.setDelayedReply(true);
+    if (!message.isReplyRequired())
+        return;
+    qCWarning(lcVesko).noquote() << "The adaptor serving" << message.member() << "on" << message.path()
+                                 << "is not a child of a service; answering its error" << name
+                                 << "on the connection it was called on";
+    connectionServing(target, message).send(message.createErrorReply(name, text));
+}
+
+void warnUnusable(const QDBusMessage& message, const QString& problem)
+{
+    qCWarning(lcVesko).noquote() << problem << "- answering" << message.member() << "on" << message.path()
+                                 << "with" << failedName();
+}
+
+PendingCall AbstractService::delayCurrentCall()
+{
+    CallFrame* frame = CallFrame::current();
+    if (!frame || frame->service != this) {
+        qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << getObjectPath()
+                                     << "outside an operation forwarded to it; the handle answers nothing";
+        return PendingCall();
+    }
+    if (!frame->taken) {
+        if (frame->message.isDelayedReply()) {
+            qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << getObjectPath() << "for"
+                                         << frame->message.member()
+                                         << "after its reply was delayed by other means; the handle answers nothing";
+            return PendingCall();
+        }
+        frame->message.setDelayedReply(true);
+        frame->taken = new PendingCallPrivate(m_busConnection, frame->message, frame->text, frame->spec);
+        if (frame->completion)
+            frame->taken->completion = *frame->completion;
+    }
+    return PendingCall(frame->taken.data());
+}
+
+PendingCall::PendingCall() = default;
+PendingCall::PendingCall(const PendingCall& other) = default;
+PendingCall::PendingCall(PendingCall&& other) noexcept = default;
+PendingCall& PendingCall::operator=(const PendingCall& other) = default;
+PendingCall& PendingCall::operator=(PendingCall&& other) noexcept = default;
+PendingCall::~PendingCall() = default;
+
+PendingCall::PendingCall(PendingCallPrivate* d)
+    : d(d)
+{
+}
+
+bool PendingCall::isValid() const
+{
+    return d;
+}
+
+bool PendingCall::isAnswered() const
+{
+    return !d || d->answered;
+}
+
+bool PendingCall::finishWith(const QVariantList& results)
+{
+    if (!d) {
+        qCWarning(lcVesko) << "finish() on a handle that stands for no call; nothing is sent";
+        return false;
+    }
+    if (d->answered) {
+        d->warnAnsweredTwice("finish()");
+        return false;
+    }
+    const ReplySpec& spec = d->spec;
+    bool typesMatch = results.size() == spec.types.size();
+    for (int i = 0; typesMatch && i < results.size(); ++i)
+        typesMatch = results.at(i).userType() == spec.types.at(i);
+    if (!typesMatch) {
+        const QString problem =
+            QStringLiteral("The connection manager answered %1 with results of the types %2 where %3 belong")
+                .arg(d->call.member(), typeNames(results), typeNames(spec.types));
+        warnUnusable(d->call, problem);
+        d->send(d->call.createErrorReply(failedName(), problem));
+        return false;
+    }
+    QVariantList arguments = results;
+    if (d->completion) {
+        if (const int code = d->completion(arguments)) {
+            d->sendError(errorNameForReply(code), d->text);
+            return false;
+        }
+    }
+    const QString problem = spec.problem ? spec.problem(d->call, arguments) : QString();
+    if (!problem.isEmpty()) {
+        warnUnusable(d->call, problem);
+        d->send(d->call.createErrorReply(failedName(), problem));
+        return false;
+    }
+    if (spec.codeResult)
+        arguments << uint(0);
+    d->send(d->call.createReply(arguments));
+    return true;
+}
+
+bool PendingCall::fail(int code, const QString& message)
+{
+    if (!d) {
+        qCWarning(lcVesko) << "fail() on a handle that stands for no call; nothing is sent";
+        return false;
+    }
+    if (d->answered) {
+        d->warnAnsweredTwice("fail()");
+        return false;
+    }
+    d->sendError(errorNameForReply(code), message.isEmpty() ? d->text : message);
+    return true;
+}
+
+} // namespace Server
