@@ -55,6 +55,15 @@ public Q_SLOTS:
 
     QStringList InspectHandles(uint Handle_Type, const QList<uint>& Handles, const QDBusMessage& message)
     {
+        if (Handle_Type == Bench::delayedHandleType) {
+            message.setDelayedReply(true);
+            QMetaObject::invokeMethod(
+                this, [call = message, identifiers = Bench::inspect(Handles)]() {
+                    QDBusConnection::sessionBus().send(call.createReply(identifiers));
+                },
+                Qt::QueuedConnection);
+            return {};
+        }
         if (Handle_Type != Bench::contactHandleType) {
             message.setDelayedReply(true);
             QDBusConnection::sessionBus().send(message.createErrorReply(

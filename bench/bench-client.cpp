@@ -1,7 +1,7 @@
 // The one client of every benchmark: plain libdbus-1, so that what it costs
 // is small and the same whichever server answers.
 //   vesko-bench-client --dest NAME --connection PATH --channel PATH
-//                      --member inspect|inspect-error|interfaces|getall-connection|getall-messages|send|signals|request
+//                      --member inspect|inspect-error|inspect-delayed|interfaces|getall-connection|getall-messages|send|signals|request
 //                      --calls N [--pipeline K] [--ids N]
 // Prints "RESULT <member> <calls> <seconds> <per second>"; exits non-zero
 // when an answer is not the one expected.
@@ -104,11 +104,11 @@ DBusMessage* buildCall(const Options& options)
 {
     DBusMessage* message = nullptr;
     DBusMessageIter args;
-    if (options.member == "inspect" || options.member == "inspect-error") {
+    if (options.member == "inspect" || options.member == "inspect-error" || options.member == "inspect-delayed") {
         message = dbus_message_new_method_call(options.dest.c_str(), options.connectionPath.c_str(),
                                                connectionInterface, "InspectHandles");
         dbus_message_iter_init_append(message, &args);
-        appendUint(&args, options.member == "inspect" ? 1u : 99u);
+        appendUint(&args, options.member == "inspect" ? 1u : options.member == "inspect-delayed" ? 2u : 99u);
         DBusMessageIter handles;
         dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "u", &handles);
         for (dbus_uint32_t handle = 1; handle <= 3; ++handle)

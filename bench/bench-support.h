@@ -21,6 +21,9 @@ namespace Bench {
 constexpr uint contactHandleType = 1;
 // Channel_Text_Message_Type_Normal, the one type the channels send.
 constexpr uint normalMessageType = 0;
+// For this one the library's and the bare server answer InspectHandles with
+// the same list from the next turn of the event loop: a delayed reply.
+constexpr uint delayedHandleType = 2;
 // The error code the library's server answers a failed InspectHandles with
 // (InvalidArgument), and the name the other servers send for it.
 constexpr int invalidArgumentCode = 428;

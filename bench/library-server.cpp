@@ -35,6 +35,14 @@ public:
     int HoldHandles(uint, const Tp::UIntList&) override { return 0; }
     int InspectHandles(uint Handle_Type, const Tp::UIntList& Handles, QStringList& list) override
     {
+        if (Handle_Type == Bench::delayedHandleType) {
+            QMetaObject::invokeMethod(
+                this, [call = delayCurrentCall(), identifiers = Bench::inspect(Handles)]() mutable {
+                    call.finish(identifiers);
+                },
+                Qt::QueuedConnection);
+            return 0;
+        }
         if (Handle_Type != Bench::contactHandleType)
             return Bench::invalidArgumentCode;
         list = Bench::inspect(Handles);

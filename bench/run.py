@@ -21,9 +21,13 @@ import time
 
 SERVERS = ["library", "bare", "tpqt"]
 MEMBERS = ["inspect", "inspect-error", "interfaces", "getall-connection", "getall-messages", "send"]
+# Members that Telepathy-Qt's service classes cannot serve: a reply the
+# operation gives from a later turn of the event loop.
+DELAYED_MEMBERS = ["inspect-delayed"]
 MEMBER_TITLES = {
     "inspect": "InspectHandles (u, au -> as)",
     "inspect-error": "InspectHandles, error reply",
+    "inspect-delayed": "InspectHandles, answered from the next event-loop turn",
     "interfaces": "GetInterfaces",
     "getall-connection": "GetAll(Connection), 5 properties",
     "getall-messages": "GetAll(Messages), 5 properties",
@@ -33,6 +37,7 @@ MEMBER_TITLES = {
 
 # Targets, as ratios of the library's figure to its reference.
 MAX_INSTRUCTIONS_VS_BARE = 1.05
+MAX_DELAYED_VS_BARE = 1.10
 MIN_RATE_VS_BARE = 0.95
 MAX_MARSHAL_VS_TPQT = 1.0
 MAX_SCALE_SPREAD = 1.20
@@ -165,7 +170,7 @@ class Bench:
         low, high = (50, 250) if self.quick else (100, 600)
         per_call = {kind: {} for kind in SERVERS}
         for kind in SERVERS:
-            members = MEMBERS + ([] if kind == "tpqt" else ["signals"])
+            members = MEMBERS + ([] if kind == "tpqt" else ["signals"] + DELAYED_MEMBERS)
             for member in members:
                 totals = []
                 for calls in (low, high):
@@ -331,6 +336,22 @@ class Bench:
                             MAX_INSTRUCTIONS_VS_BARE, seq["library"], seq["bare"], seq["tpqt"], rate_ratio,
                             verdict(rate_ratio >= MIN_RATE_VS_BARE), MIN_RATE_VS_BARE,
                             pip["library"], pip["bare"], pip["tpqt"]))
+        lines.append("")
+
+        lines.append("## Delayed replies")
+        lines.append("")
+        lines.append("The library's `Server::PendingCall`, taken during the operation and answered from the next "
+                     "turn of the event loop, against the bare adaptor marking the call with "
+                     "`QDBusMessage::setDelayedReply` and sending the reply itself from the next turn "
+                     "(instructions as above).")
+        lines.append("")
+        lines.append("| member | instr/call library | bare | library/bare | target |")
+        lines.append("|---|---:|---:|---:|---|")
+        for member in DELAYED_MEMBERS:
+            ratio = instructions["library"][member] / instructions["bare"][member]
+            lines.append("| %s | %.0f | %.0f | %.3f | %s ≤%.2f |"
+                         % (MEMBER_TITLES[member], instructions["library"][member], instructions["bare"][member],
+                            ratio, verdict(ratio <= MAX_DELAYED_VS_BARE), MAX_DELAYED_VS_BARE))
         lines.append("")
 
         lines.append("## Signal relay")
