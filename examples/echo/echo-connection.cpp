@@ -19,6 +19,9 @@ enum : int {
     Disconnected = 436,
 };
 
+// How long the server of a ".slow" contact takes to open a conversation.
+const int slowServerMs = 50;
+
 const QString contactIdAttribute = TP_QT_IFACE_CONNECTION + QLatin1String("/contact-id");
 
 // Alice's picture: a PNG of one red pixel.
@@ -464,6 +467,26 @@ int EchoConnection::CreateChannel(const Tp::QualifiedPropertyValueMap& Request, 
 int EchoConnection::EnsureChannel(const Tp::QualifiedPropertyValueMap& Request, bool& Yours,
                                   QDBusObjectPath& Channel, Tp::QualifiedPropertyValueMap& Properties)
 {
+    // A contact whose identifier ends in ".slow" is on a server that takes a
+    // while to open a conversation: the call is answered once it has. Should
+    // the connection go first, the dropped call is answered with an error.
+    const QString targetId = TP_QT_IFACE_CHANNEL + QLatin1String(".TargetID");
+    const QString targetHandle = TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandle");
+    const QString contact = Request.contains(targetId) ? Request.value(targetId).variant().toString()
+                                                       : m_contacts.identifier(Request.value(targetHandle).variant().toUInt());
+    if (contact.endsWith(QLatin1String(".slow"))) {
+        QTimer::singleShot(slowServerMs, this, [this, Request, call = delayCurrentCall()]() mutable {
+            bool yours = false;
+            QDBusObjectPath path;
+            Tp::QualifiedPropertyValueMap properties;
+            const int code = requestTextChannel(Request, true, yours, path, properties);
+            if (code != 0)
+                call.fail(code);
+            else
+                call.finish(yours, path, properties);
+        });
+        return 0;
+    }
     return requestTextChannel(Request, true, Yours, Channel, Properties);
 }
 

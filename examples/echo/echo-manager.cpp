@@ -2,6 +2,8 @@
 
 #include "echo-connection.h"
 
+#include <QTimer>
+
 #include <TelepathyQt/Constants>
 
 namespace {
@@ -11,6 +13,9 @@ enum : int {
     InvalidArgument = 428,
     NotAvailable = 429,
 };
+
+// How long the echo network takes to check an account.
+const int accountCheckMs = 10;
 
 const QString protocolName = QStringLiteral("echo");
 const QString accountParameter = QStringLiteral("account");
@@ -38,8 +43,9 @@ int EchoManager::GetParameters(const QString& protocol, Tp::ParamSpecList& param
     return 0;
 }
 
-int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& parameters, QString& busName,
-                                   QDBusObjectPath& objectPath)
+// The bus name and object path go out through the delayed call.
+int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& parameters, QString& /*busName*/,
+                                   QDBusObjectPath& /*objectPath*/)
 {
     if (protocol != protocolName)
         return NotImplemented;
@@ -56,22 +62,29 @@ int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& p
         delete connection;
         return NotAvailable; // this account is connected already
     }
-    connection->startService();
-    if (!connection->isPublished()) {
-        // Out of file descriptors, say, or an account whose name makes no
-        // valid bus name (the library has logged why): the client hears of
-        // it, and may try again.
-        delete connection;
-        return NotAvailable;
-    }
     m_connections.insert(connection->getName(), connection);
     connect(connection, &EchoConnection::finished, this, [this, connection]() {
         m_connections.remove(connection->getName());
         connection->deleteLater();
     });
-
-    busName = connection->getBusName();
-    objectPath = QDBusObjectPath(connection->getObjectPath());
-    emit NewConnection(busName, objectPath, protocol);
+    // A connection manager checks an account with its server before it
+    // answers; the echo network takes a moment as well. Should the manager
+    // go first, the dropped call is answered with an error.
+    QTimer::singleShot(accountCheckMs, connection, [this, connection, protocol, call = delayCurrentCall()]() mutable {
+        connection->startService();
+        if (!connection->isPublished()) {
+            // Out of file descriptors, say, or an account whose name makes
+            // no valid bus name (the library has logged why): the client
+            // hears of it, and may try again.
+            m_connections.remove(connection->getName());
+            connection->deleteLater();
+            call.fail(NotAvailable);
+            return;
+        }
+        const QString connectionBusName = connection->getBusName();
+        const QDBusObjectPath connectionPath(connection->getObjectPath());
+        emit NewConnection(connectionBusName, connectionPath, protocol);
+        call.finish(connectionBusName, connectionPath);
+    });
     return 0;
 }

@@ -29,17 +29,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("attachment");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("file made by the client") << QString() << QByteArray();
-        QTest::newRow("data url") << "data:text/plain;base64,SGVsbG8sIGVjaG8h" << QByteArray("Hello, echo!");
-        QTest::newRow("loopback http") << "http" << QByteArray(300000, 'h');
+        QTest::addColumn<QString>("contact");
+        QTest::newRow("file made by the client") << QString() << QByteArray() << QString();
+        QTest::newRow("data url") << "data:text/plain;base64,SGVsbG8sIGVjaG8h" << QByteArray("Hello, echo!")
+                                  << QString();
+        QTest::newRow("loopback http") << "http" << QByteArray(300000, 'h') << QString();
+        // The example answers EnsureChannel for such a contact only later.
+        QTest::newRow("slow contact") << QString() << QByteArray() << "dave.slow";
     }
 
     void session()
     {
         QFETCH(QString, attachment);
         QFETCH(QByteArray, expected);
+        QFETCH(QString, contact);
         LoopbackHttpServer server(expected);
         DemoClient::Options options;
+        if (!contact.isEmpty())
+            options.contact = contact;
         options.attachmentUrl = attachment == QLatin1String("http") ? server.url() : attachment;
         options.text = QStringLiteral("Ünïcode and spaces");
 

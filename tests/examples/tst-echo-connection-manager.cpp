@@ -16,6 +16,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -525,6 +526,30 @@ private Q_SLOTS:
         const Chat second = openChat(connection, QStringLiteral("bob@example.com"));
         QVERIFY(!second.path.isEmpty() && second.path != path);
         QCOMPARE(channelsOf(connection).size(), 3);
+    }
+
+    // EnsureChannel for a ".slow" contact is answered later, once the
+    // example's server has opened the chat: two such requests at once get
+    // the same channel, and only one of them is told that it is theirs.
+    void slowContactAnsweredLater()
+    {
+        const Connection connection = open(QStringLiteral("judy@example.com"));
+        QDBusMessage ensure = QDBusMessage::createMethodCall(connection.bus, connection.path, ifaceRequests,
+                                                             QStringLiteral("EnsureChannel"));
+        ensure << textRequest({{channelKey("TargetID"), QStringLiteral("kim.slow")}});
+        QDBusPendingCall first = client().asyncCall(ensure);
+        QDBusPendingCall second = client().asyncCall(ensure);
+        QVERIFY(waitFor([&] { return first.isFinished() && second.isFinished(); }));
+        const QDBusMessage one = first.reply();
+        const QDBusMessage other = second.reply();
+        QCOMPARE(one.signature(), QStringLiteral("boa{sv}"));
+        QCOMPARE(other.signature(), QStringLiteral("boa{sv}"));
+        QCOMPARE(one.arguments().value(0).toBool() + other.arguments().value(0).toBool(), 1);
+        const QString path = one.arguments().value(1).value<QDBusObjectPath>().path();
+        QVERIFY(path.startsWith(connection.path + QLatin1Char('/')));
+        QCOMPARE(other.arguments().value(1).value<QDBusObjectPath>().path(), path);
+        QCOMPARE(argumentAs<QVariantMap>(one, 2).value(channelKey("TargetID")).toString(), QStringLiteral("kim.slow"));
+        QCOMPARE(channelsOf(connection).size(), 1);
     }
 
     void textAndMessagesShareTheQueue()

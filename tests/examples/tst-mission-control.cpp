@@ -129,30 +129,43 @@ private Q_SLOTS:
         QCOMPARE(accountProperty("ChangingPresence").toBool(), false);
     }
 
+    // The example answers EnsureChannel for a ".slow" contact only later.
+    void textChatThroughTheDispatcher_data()
+    {
+        QTest::addColumn<QString>("contact");
+        QTest::newRow("answered at once") << "bob@example.com";
+        QTest::newRow("answered later") << "carol.slow";
+    }
+
     void textChatThroughTheDispatcher()
     {
+        QFETCH(QString, contact);
         QVERIFY(!m_account.isEmpty());
-        const QDBusConnection bus = QDBusConnection::sessionBus();
-        // The handler gets its channels ready, immutable properties read.
-        Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
-        channels->addCommonFeatures(Tp::Channel::FeatureCore);
-        m_registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
-                                                  channels, Tp::ContactFactory::create());
-        m_handler = Tp::SharedPtr<EchoChatHandler>(new EchoChatHandler);
-        QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
+        if (!m_registrar) {
+            const QDBusConnection bus = QDBusConnection::sessionBus();
+            // The handler gets its channels ready, immutable properties read.
+            Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
+            channels->addCommonFeatures(Tp::Channel::FeatureCore);
+            m_registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus),
+                                                      Tp::ConnectionFactory::create(bus), channels,
+                                                      Tp::ContactFactory::create());
+            m_handler = Tp::SharedPtr<EchoChatHandler>(new EchoChatHandler);
+            QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
+        }
+        const int handledBefore = m_handler->handled.size();
 
         Tp::AccountPtr account = Tp::Account::create(accountManager, accountPath());
         QString error;
         QVERIFY2(finishes(account->becomeReady(), &error), qPrintable(error));
-        QVERIFY2(finishes(account->ensureTextChat(QStringLiteral("bob@example.com"), QDateTime::currentDateTime(),
+        QVERIFY2(finishes(account->ensureTextChat(contact, QDateTime::currentDateTime(),
                                                   TP_QT_IFACE_CLIENT + QLatin1Char('.') + handlerName),
                           &error),
                  qPrintable(error));
-        QVERIFY(waitFor([this]() { return !m_handler->handled.isEmpty(); }));
+        QVERIFY(waitFor([&]() { return m_handler->handled.size() > handledBefore; }));
 
-        const Tp::ChannelPtr chat = m_handler->handled.first();
+        const Tp::ChannelPtr chat = m_handler->handled.last();
         QCOMPARE(chat->channelType(), TP_QT_IFACE_CHANNEL_TYPE_TEXT);
-        QCOMPARE(chat->targetId(), QStringLiteral("bob@example.com"));
+        QCOMPARE(chat->targetId(), contact);
         QVERIFY(chat->objectPath().startsWith(connectionPath + QLatin1Char('/')));
 
         // The dispatched channel is the example's: it echoes.
