@@ -1120,15 +1120,22 @@ def run_attack(session, args):
         world.check_alive(name)
         info('batch %s took %.1fs' % (name, time.time() - started))
     # Last, the calls that end objects: each still gets its one answer, and
-    # so does every SendMessage still waiting for its (delayed) answer when
-    # its channel closes.
+    # so does every call still waiting for its (delayed) answer when its
+    # channel closes or its connection goes: SendMessage, also with a text
+    # the service never confirms ("stall"), and EnsureChannel for a ".slow"
+    # contact, whose server answers late or never.
     messages = TP + '.Channel.Interface.Messages'
     for target in reversed(world.targets):
         if target.kind == 'channel' and messages in target.interfaces:
-            for i in range(3):
+            for i, text in enumerate(['before close 0', 'stall', 'before close 1', 'stall']):
                 session.send_async(session.client, target.bus_name, target.path, messages, 'SendMessage', 'aa{sv}u',
-                                   [message_parts('before close %d' % i), dbus.UInt32(0)],
-                                   'SendMessage just before Close on ' + target.path)
+                                   [message_parts(text), dbus.UInt32(0)],
+                                   'SendMessage %d just before Close on %s' % (i, target.path))
+        if target.kind == 'connection' and world.classes:
+            for i in range(3):
+                session.send_async(session.client, target.bus_name, target.path, REQUESTS_IFACE, 'EnsureChannel',
+                                   'a{sv}', [world.channel_request(0, 'late%d.slow' % i)],
+                                   'EnsureChannel %d for a slow contact just before Disconnect' % i)
         for interface, (methods, _) in own_interfaces(target).items():
             for method in methods:
                 if (interface, method.name) in DESTRUCTIVE:

@@ -229,6 +229,10 @@ int RobustChannel::SendMessage(const MessagePartList& Message, uint Flags, QStri
     const uint messageType = type.toUInt();
     const QString body = text.toString();
 
+    if (body == QLatin1String("stall")) {
+        m_stalled << delayCurrentCall();
+        return 0;
+    }
     // The network "accepts" the message a moment later: the reply waits for
     // it. The text "fail" is refused by the network.
     Delayed delayed;

@@ -5,6 +5,7 @@
 #include <telepathy-vesko/server/abstract-channel-interface-download.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
+#include <telepathy-vesko/server/pending-call.h>
 
 #include <QMap>
 #include <QSet>
@@ -94,6 +95,9 @@ private:
     quint64 m_nextToken = 1;
     QMap<uint, MessagePartList> m_pending; // by message id
     QMap<quint64, Delayed> m_delayed;
+    // SendMessage calls with the text "stall", which the network never
+    // confirms: they go with the channel, which answers them with an error.
+    QList<Server::PendingCall> m_stalled;
     QSet<QString> m_downloads;
 };
 

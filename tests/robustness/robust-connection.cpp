@@ -224,6 +224,12 @@ int RobustConnection::CreateChannel(const Tp::QualifiedPropertyValueMap& Request
 int RobustConnection::EnsureChannel(const Tp::QualifiedPropertyValueMap& Request, bool& Yours,
                                     QDBusObjectPath& Channel, Tp::QualifiedPropertyValueMap& Properties)
 {
+    const QVariant targetId =
+        Request.value(QStringLiteral("org.freedesktop.Telepathy.Channel.TargetID")).variant();
+    if (targetId.userType() == QMetaType::QString && targetId.toString().endsWith(QLatin1String(".slow"))) {
+        m_stalled << delayCurrentCall();
+        return 0;
+    }
     uint target = 0;
     if (const int code = targetOf(Request, target))
         return code;

@@ -6,6 +6,7 @@
 #include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 #include <telepathy-vesko/server/abstract-connection.h>
+#include <telepathy-vesko/server/pending-call.h>
 
 #include <QMap>
 #include <QPointer>
@@ -97,6 +98,9 @@ private:
     QByteArray m_avatar;
     QString m_avatarToken;
     Tp::ContactSubscriptionMap m_roster;
+    // EnsureChannel calls for ".slow" contacts, whose server never answers:
+    // they go with the connection, which answers them with an error.
+    QList<Server::PendingCall> m_stalled;
 };
 
 #endif
