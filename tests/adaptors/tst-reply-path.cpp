@@ -395,8 +395,12 @@ private:
     static QList<RawReply> repliesTo(RawCaller& raw, quint32 serial, const Target& t)
     {
         const quint32 barrier = raw.send(t.busName, t.path, t.barrierInterface, t.barrierMember);
-        if (raw.waitForReply(barrier).isEmpty())
-            return {RawReply{0, true, QStringLiteral("barrier unanswered"), {}, {}}};
+        if (raw.waitForReply(barrier).isEmpty()) {
+            RawReply unanswered;
+            unanswered.isError = true;
+            unanswered.errorName = QStringLiteral("barrier unanswered");
+            return {unanswered};
+        }
         return raw.waitForReply(serial, 0);
     }
 
