@@ -27,8 +27,9 @@ uint ConnectionInterfaceAliasingAdaptor::GetAliasFlags(const QDBusMessage& messa
     uint flags = 0;
     if (refuseArguments(this, message))
         return flags;
-    checkForError(this, getInterfaceOrFail()->GetAliasFlags(flags), message,
-                  QStringLiteral("uint Server::ConnectionInterfaceAliasingAdaptor::GetAliasFlags(const QDBusMessage&)"));
+    forward(this, message,
+                  QStringLiteral("uint Server::ConnectionInterfaceAliasingAdaptor::GetAliasFlags(const QDBusMessage&)"),
+                  [&] { return getInterfaceOrFail()->GetAliasFlags(flags); }, flags);
     return flags;
 }
 
@@ -36,26 +37,29 @@ QStringList ConnectionInterfaceAliasingAdaptor::RequestAliases(const Tp::UIntLis
                                                                const QDBusMessage& message)
 {
     QStringList aliases;
-    checkForError(this, getInterfaceOrFail()->RequestAliases(Contacts, aliases), message,
+    forward(this, message,
         QStringLiteral("QStringList Server::ConnectionInterfaceAliasingAdaptor::RequestAliases(const Tp::UIntList&, "
-                       "const QDBusMessage&)"));
+                       "const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->RequestAliases(Contacts, aliases); }, aliases);
     return aliases;
 }
 
 Tp::AliasMap ConnectionInterfaceAliasingAdaptor::GetAliases(const Tp::UIntList& Contacts, const QDBusMessage& message)
 {
     Tp::AliasMap aliases;
-    checkForError(this, getInterfaceOrFail()->GetAliases(Contacts, aliases), message,
+    forward(this, message,
         QStringLiteral("Tp::AliasMap Server::ConnectionInterfaceAliasingAdaptor::GetAliases(const Tp::UIntList&, "
-                       "const QDBusMessage&)"));
+                       "const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->GetAliases(Contacts, aliases); }, aliases);
     return aliases;
 }
 
 void ConnectionInterfaceAliasingAdaptor::SetAliases(const Tp::AliasMap& Aliases, const QDBusMessage& message)
 {
-    checkForError(this, getInterfaceOrFail()->SetAliases(Aliases), message,
+    forward(this, message,
         QStringLiteral("void Server::ConnectionInterfaceAliasingAdaptor::SetAliases(const Tp::AliasMap&, "
-                       "const QDBusMessage&)"));
+                       "const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->SetAliases(Aliases); });
 }
 
 } // namespace Server

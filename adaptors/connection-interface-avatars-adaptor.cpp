@@ -74,26 +74,29 @@ Tp::AvatarTokenMap ConnectionInterfaceAvatarsAdaptor::GetKnownAvatarTokens(const
                                                                           const QDBusMessage& message)
 {
     Tp::AvatarTokenMap tokens;
-    checkForError(this, getInterfaceOrFail()->GetKnownAvatarTokens(Contacts, tokens), message,
+    forward(this, message,
         QStringLiteral("Tp::AvatarTokenMap Server::ConnectionInterfaceAvatarsAdaptor::GetKnownAvatarTokens("
-                       "const Tp::UIntList&, const QDBusMessage&)"));
+                       "const Tp::UIntList&, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->GetKnownAvatarTokens(Contacts, tokens); }, tokens);
     return tokens;
 }
 
 void ConnectionInterfaceAvatarsAdaptor::RequestAvatars(const Tp::UIntList& Contacts, const QDBusMessage& message)
 {
-    checkForError(this, getInterfaceOrFail()->RequestAvatars(Contacts), message,
+    forward(this, message,
         QStringLiteral("void Server::ConnectionInterfaceAvatarsAdaptor::RequestAvatars(const Tp::UIntList&, "
-                       "const QDBusMessage&)"));
+                       "const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->RequestAvatars(Contacts); });
 }
 
 QString ConnectionInterfaceAvatarsAdaptor::SetAvatar(const QByteArray& Avatar, const QString& MIME_Type,
                                                      const QDBusMessage& message)
 {
     QString token;
-    checkForError(this, getInterfaceOrFail()->SetAvatar(Avatar, MIME_Type, token), message,
+    forward(this, message,
         QStringLiteral("QString Server::ConnectionInterfaceAvatarsAdaptor::SetAvatar(const QByteArray&, "
-                       "const QString&, const QDBusMessage&)"));
+                       "const QString&, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->SetAvatar(Avatar, MIME_Type, token); }, token);
     return token;
 }
 
@@ -101,8 +104,9 @@ void ConnectionInterfaceAvatarsAdaptor::ClearAvatar(const QDBusMessage& message)
 {
     if (refuseArguments(this, message))
         return;
-    checkForError(this, getInterfaceOrFail()->ClearAvatar(), message,
-                  QStringLiteral("void Server::ConnectionInterfaceAvatarsAdaptor::ClearAvatar(const QDBusMessage&)"));
+    forward(this, message,
+                  QStringLiteral("void Server::ConnectionInterfaceAvatarsAdaptor::ClearAvatar(const QDBusMessage&)"),
+                  [&] { return getInterfaceOrFail()->ClearAvatar(); });
 }
 
 } // namespace Server

@@ -6,6 +6,8 @@
 #include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
 #include <telepathy-vesko/server/abstract-connection.h>
 
+#include <QPointer>
+
 namespace Server {
 
 ConnectionInterfaceContactListAdaptor::ConnectionInterfaceContactListAdaptor(QObject* parent)
@@ -74,20 +76,29 @@ Tp::ContactAttributesMap ConnectionInterfaceContactListAdaptor::GetContactListAt
     if (refuseBeforeList(message, text))
         return attributes;
 
-    Tp::ContactSubscriptionMap contacts;
-    int code = getInterfaceOrFail()->contactList(contacts);
-    if (code == 0) {
-        // The list's own interface is always asked for.
-        QStringList interfaces = Interfaces;
-        const QString contactList = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
-        if (!interfaces.contains(contactList))
-            interfaces << contactList;
-        AbstractConnection* connection = static_cast<AbstractConnection*>(parent());
-        code = connection->GetContactAttributes(contacts.keys(), interfaces, Hold, attributes);
-        if (code == 0)
-            code = addInterfaceAttributes(connection, interfaces, attributes);
-    }
-    checkForError(this, code, message, text);
+    // The list's own interface is always asked for.
+    QStringList interfaces = Interfaces;
+    const QString contactList = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
+    if (!interfaces.contains(contactList))
+        interfaces << contactList;
+    AbstractConnection* connection = static_cast<AbstractConnection*>(parent());
+    // A call taken by the connection (in either operation) gets the
+    // interface classes' attributes added to its answer when it comes.
+    const QPointer<AbstractConnection> owner(connection);
+    forwardCompleted(this, message, text,
+        [owner, interfaces](QVariantList& results) {
+            return owner ? addInterfaceAttributes(owner, interfaces, results) : 0;
+        },
+        [&] {
+            Tp::ContactSubscriptionMap contacts;
+            int code = getInterfaceOrFail()->contactList(contacts);
+            if (code == 0)
+                code = connection->GetContactAttributes(contacts.keys(), interfaces, Hold, attributes);
+            if (code == 0)
+                code = addInterfaceAttributes(connection, interfaces, attributes);
+            return code;
+        },
+        attributes);
     return attributes;
 }
 
@@ -98,7 +109,7 @@ void ConnectionInterfaceContactListAdaptor::RequestSubscription(const Tp::UIntLi
         "void Server::ConnectionInterfaceContactListAdaptor::RequestSubscription(const Tp::UIntList&, const QString&, "
         "const QDBusMessage&)");
     if (!refuseBeforeList(message, text))
-        checkForError(this, getInterfaceOrFail()->RequestSubscription(Contacts, Message), message, text);
+        forward(this, message, text, [&] { return getInterfaceOrFail()->RequestSubscription(Contacts, Message); });
 }
 
 void ConnectionInterfaceContactListAdaptor::AuthorizePublication(const Tp::UIntList& Contacts,
@@ -108,7 +119,7 @@ void ConnectionInterfaceContactListAdaptor::AuthorizePublication(const Tp::UIntL
         "void Server::ConnectionInterfaceContactListAdaptor::AuthorizePublication(const Tp::UIntList&, "
         "const QDBusMessage&)");
     if (!refuseBeforeList(message, text))
-        checkForError(this, getInterfaceOrFail()->AuthorizePublication(Contacts), message, text);
+        forward(this, message, text, [&] { return getInterfaceOrFail()->AuthorizePublication(Contacts); });
 }
 
 void ConnectionInterfaceContactListAdaptor::RemoveContacts(const Tp::UIntList& Contacts, const QDBusMessage& message)
@@ -116,14 +127,15 @@ void ConnectionInterfaceContactListAdaptor::RemoveContacts(const Tp::UIntList& C
     const QString text = QStringLiteral(
         "void Server::ConnectionInterfaceContactListAdaptor::RemoveContacts(const Tp::UIntList&, const QDBusMessage&)");
     if (!refuseBeforeList(message, text))
-        checkForError(this, getInterfaceOrFail()->RemoveContacts(Contacts), message, text);
+        forward(this, message, text, [&] { return getInterfaceOrFail()->RemoveContacts(Contacts); });
 }
 
 void ConnectionInterfaceContactListAdaptor::Unsubscribe(const Tp::UIntList& Contacts, const QDBusMessage& message)
 {
-    checkForError(this, getInterfaceOrFail()->Unsubscribe(Contacts), message,
+    forward(this, message,
         QStringLiteral("void Server::ConnectionInterfaceContactListAdaptor::Unsubscribe(const Tp::UIntList&, "
-                       "const QDBusMessage&)"));
+                       "const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->Unsubscribe(Contacts); });
 }
 
 void ConnectionInterfaceContactListAdaptor::Unpublish(const Tp::UIntList& Contacts, const QDBusMessage& message)
@@ -131,15 +143,16 @@ void ConnectionInterfaceContactListAdaptor::Unpublish(const Tp::UIntList& Contac
     const QString text = QStringLiteral(
         "void Server::ConnectionInterfaceContactListAdaptor::Unpublish(const Tp::UIntList&, const QDBusMessage&)");
     if (!refuseBeforeList(message, text))
-        checkForError(this, getInterfaceOrFail()->Unpublish(Contacts), message, text);
+        forward(this, message, text, [&] { return getInterfaceOrFail()->Unpublish(Contacts); });
 }
 
 void ConnectionInterfaceContactListAdaptor::Download(const QDBusMessage& message)
 {
     if (refuseArguments(this, message))
         return;
-    checkForError(this, getInterfaceOrFail()->Download(), message,
-                  QStringLiteral("void Server::ConnectionInterfaceContactListAdaptor::Download(const QDBusMessage&)"));
+    forward(this, message,
+                  QStringLiteral("void Server::ConnectionInterfaceContactListAdaptor::Download(const QDBusMessage&)"),
+                  [&] { return getInterfaceOrFail()->Download(); });
 }
 
 } // namespace Server

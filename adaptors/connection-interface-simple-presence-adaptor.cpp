@@ -62,16 +62,17 @@ void ConnectionInterfaceSimplePresenceAdaptor::SetPresence(const QString& Status
             --length;
         statusMessage.truncate(length);
     }
-    checkForError(this, presence->SetPresence(Status, statusMessage), message, text);
+    forward(this, message, text, [&] { return presence->SetPresence(Status, statusMessage); });
 }
 
 Tp::SimpleContactPresences ConnectionInterfaceSimplePresenceAdaptor::GetPresences(const Tp::UIntList& Contacts,
                                                                                   const QDBusMessage& message)
 {
     Tp::SimpleContactPresences presences;
-    checkForError(this, getInterfaceOrFail()->GetPresences(Contacts, presences), message,
+    forward(this, message,
         QStringLiteral("Tp::SimpleContactPresences Server::ConnectionInterfaceSimplePresenceAdaptor::GetPresences("
-                       "const Tp::UIntList&, const QDBusMessage&)"));
+                       "const Tp::UIntList&, const QDBusMessage&)"),
+        [&] { return getInterfaceOrFail()->GetPresences(Contacts, presences); }, presences);
     return presences;
 }
 
