@@ -3,9 +3,9 @@
 // service. Whatever the operation does, each call gets exactly one reply.
 
 #include "bus-test.h"
-#include "fake-connection.h"
 #include "log-collector.h"
 #include "plain-channel.h"
+#include "roster-connection.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
@@ -38,6 +38,10 @@ const QString managerInterface = QStringLiteral("org.freedesktop.Telepathy.Conne
 const QString connectionInterface = QStringLiteral("org.freedesktop.Telepathy.Connection");
 const QString requestsInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Requests");
 const QString contactsInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Contacts");
+const QString presenceInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.SimplePresence");
+const QString aliasingInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Aliasing");
+const QString avatarsInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Avatars");
+const QString contactListInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
 const QString channelInterface = QStringLiteral("org.freedesktop.Telepathy.Channel");
 const QString textInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text");
 const QString messagesInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages");
@@ -89,14 +93,14 @@ public:
     }
 };
 
-// Answers as FakeConnection does unless it delays.
-class Connection : public FakeConnection
+// Answers as RosterConnection does unless it delays.
+class Connection : public RosterConnection
 {
     Q_OBJECT
 
 public:
     Connection()
-        : FakeConnection(QStringLiteral("cm"), QStringLiteral("proto"), QStringLiteral("replies"))
+        : RosterConnection(QStringLiteral("replies"))
     {
     }
 
@@ -139,6 +143,71 @@ public:
                       Tp::QualifiedPropertyValueMap& properties) override
     {
         return operate([&] { return FakeConnection::EnsureChannel(request, yours, path, properties); });
+    }
+
+    int SetPresence(const QString& status, const QString& message) override
+    {
+        return operate([&] { return RosterConnection::SetPresence(status, message); });
+    }
+    int GetPresences(const Tp::UIntList& contacts, Tp::SimpleContactPresences& presences) override
+    {
+        return operate([&] { return RosterConnection::GetPresences(contacts, presences); });
+    }
+    int GetAliasFlags(uint& flags) override
+    {
+        return operate([&] { return RosterConnection::GetAliasFlags(flags); });
+    }
+    int RequestAliases(const Tp::UIntList& contacts, QStringList& aliases) override
+    {
+        return operate([&] { return RosterConnection::RequestAliases(contacts, aliases); });
+    }
+    int GetAliases(const Tp::UIntList& contacts, Tp::AliasMap& aliases) override
+    {
+        return operate([&] { return RosterConnection::GetAliases(contacts, aliases); });
+    }
+    int SetAliases(const Tp::AliasMap& aliases) override
+    {
+        return operate([&] { return RosterConnection::SetAliases(aliases); });
+    }
+    int GetKnownAvatarTokens(const Tp::UIntList& contacts, Tp::AvatarTokenMap& tokens) override
+    {
+        return operate([&] { return RosterConnection::GetKnownAvatarTokens(contacts, tokens); });
+    }
+    int RequestAvatars(const Tp::UIntList& contacts) override
+    {
+        return operate([&] { return RosterConnection::RequestAvatars(contacts); });
+    }
+    int SetAvatar(const QByteArray& avatar, const QString& type, QString& token) override
+    {
+        return operate([&] { return RosterConnection::SetAvatar(avatar, type, token); });
+    }
+    int ClearAvatar() override
+    {
+        return operate([&] { return RosterConnection::ClearAvatar(); });
+    }
+    int RequestSubscription(const Tp::UIntList& contacts, const QString& message) override
+    {
+        return operate([&] { return RosterConnection::RequestSubscription(contacts, message); });
+    }
+    int AuthorizePublication(const Tp::UIntList& contacts) override
+    {
+        return operate([&] { return RosterConnection::AuthorizePublication(contacts); });
+    }
+    int RemoveContacts(const Tp::UIntList& contacts) override
+    {
+        return operate([&] { return RosterConnection::RemoveContacts(contacts); });
+    }
+    int Unsubscribe(const Tp::UIntList& contacts) override
+    {
+        return operate([&] { return RosterConnection::Unsubscribe(contacts); });
+    }
+    int Unpublish(const Tp::UIntList& contacts) override
+    {
+        return operate([&] { return RosterConnection::Unpublish(contacts); });
+    }
+    int Download() override
+    {
+        return operate([&] { return RosterConnection::Download(); });
     }
 
 private:
@@ -255,6 +324,12 @@ QList<Method> methods()
                                QVariantMap{{QStringLiteral("content"), QStringLiteral("hi")}}};
     const QVariant types = QVariant::fromValue(Tp::UIntList{0, 1});
     const QString busName = QStringLiteral("org.freedesktop.Telepathy.Connection.cm.proto.acc");
+    Tp::SimpleContactPresences presences;
+    presences.insert(11, Tp::SimplePresence{2, QStringLiteral("available"), QStringLiteral("here")});
+    Tp::AliasMap aliases;
+    aliases.insert(11, QStringLiteral("Al"));
+    Tp::AvatarTokenMap tokens;
+    tokens.insert(11, QStringLiteral("tok"));
 
     return {
         {"manager", managerInterface, "GetParameters", {QStringLiteral("proto")}, {QVariant::fromValue(specs)},
@@ -287,6 +362,55 @@ QList<Method> methods()
          {true, path, props},
          "bool Server::ConnectionInterfaceRequestsAdaptor::EnsureChannel(const Tp::QualifiedPropertyValueMap&, "
          "const QDBusMessage&, QDBusObjectPath&, Tp::QualifiedPropertyValueMap&)"},
+        {"connection", presenceInterface, "SetPresence", {QStringLiteral("available"), QStringLiteral("here")}, {}, "",
+         {},
+         "void Server::ConnectionInterfaceSimplePresenceAdaptor::SetPresence(const QString&, const QString&, "
+         "const QDBusMessage&)"},
+        {"connection", presenceInterface, "GetPresences", {handles({11})}, {QVariant::fromValue(presences)},
+         "a{u(uss)}", {QVariant::fromValue(presences)},
+         "Tp::SimpleContactPresences Server::ConnectionInterfaceSimplePresenceAdaptor::GetPresences("
+         "const Tp::UIntList&, const QDBusMessage&)"},
+        {"connection", aliasingInterface, "GetAliasFlags", {}, {1u}, "u", {1u},
+         "uint Server::ConnectionInterfaceAliasingAdaptor::GetAliasFlags(const QDBusMessage&)"},
+        {"connection", aliasingInterface, "RequestAliases", {handles({11})}, {QStringList{"Al"}}, "as",
+         {QStringList{"Al"}},
+         "QStringList Server::ConnectionInterfaceAliasingAdaptor::RequestAliases(const Tp::UIntList&, "
+         "const QDBusMessage&)"},
+        {"connection", aliasingInterface, "GetAliases", {handles({11})}, {QVariant::fromValue(aliases)}, "a{us}",
+         {QVariant::fromValue(aliases)},
+         "Tp::AliasMap Server::ConnectionInterfaceAliasingAdaptor::GetAliases(const Tp::UIntList&, "
+         "const QDBusMessage&)"},
+        {"connection", aliasingInterface, "SetAliases", {QVariant::fromValue(QMap<uint, QString>{{11, "Al"}})}, {}, "",
+         {},
+         "void Server::ConnectionInterfaceAliasingAdaptor::SetAliases(const Tp::AliasMap&, const QDBusMessage&)"},
+        {"connection", avatarsInterface, "GetKnownAvatarTokens", {handles({11})}, {QVariant::fromValue(tokens)},
+         "a{us}", {QVariant::fromValue(tokens)},
+         "Tp::AvatarTokenMap Server::ConnectionInterfaceAvatarsAdaptor::GetKnownAvatarTokens(const Tp::UIntList&, "
+         "const QDBusMessage&)"},
+        {"connection", avatarsInterface, "RequestAvatars", {handles({11})}, {}, "", {},
+         "void Server::ConnectionInterfaceAvatarsAdaptor::RequestAvatars(const Tp::UIntList&, const QDBusMessage&)"},
+        {"connection", avatarsInterface, "SetAvatar",
+         {QVariantList{QVariant::fromValue(uchar('p')), QVariant::fromValue(uchar('n'))}, QStringLiteral("image/png")},
+         {QStringLiteral("tok")}, "s", {QStringLiteral("tok")},
+         "QString Server::ConnectionInterfaceAvatarsAdaptor::SetAvatar(const QByteArray&, const QString&, "
+         "const QDBusMessage&)"},
+        {"connection", avatarsInterface, "ClearAvatar", {}, {}, "", {},
+         "void Server::ConnectionInterfaceAvatarsAdaptor::ClearAvatar(const QDBusMessage&)"},
+        {"connection", contactListInterface, "RequestSubscription", {handles({11}), QStringLiteral("hi")}, {}, "", {},
+         "void Server::ConnectionInterfaceContactListAdaptor::RequestSubscription(const Tp::UIntList&, "
+         "const QString&, const QDBusMessage&)"},
+        {"connection", contactListInterface, "AuthorizePublication", {handles({11})}, {}, "", {},
+         "void Server::ConnectionInterfaceContactListAdaptor::AuthorizePublication(const Tp::UIntList&, "
+         "const QDBusMessage&)"},
+        {"connection", contactListInterface, "RemoveContacts", {handles({11})}, {}, "", {},
+         "void Server::ConnectionInterfaceContactListAdaptor::RemoveContacts(const Tp::UIntList&, "
+         "const QDBusMessage&)"},
+        {"connection", contactListInterface, "Unsubscribe", {handles({11})}, {}, "", {},
+         "void Server::ConnectionInterfaceContactListAdaptor::Unsubscribe(const Tp::UIntList&, const QDBusMessage&)"},
+        {"connection", contactListInterface, "Unpublish", {handles({11})}, {}, "", {},
+         "void Server::ConnectionInterfaceContactListAdaptor::Unpublish(const Tp::UIntList&, const QDBusMessage&)"},
+        {"connection", contactListInterface, "Download", {}, {}, "", {},
+         "void Server::ConnectionInterfaceContactListAdaptor::Download(const QDBusMessage&)"},
         {"channel", channelInterface, "Close", {}, {}, "", {}, "void Server::ChannelAdaptor::Close(const QDBusMessage&)"},
         {"channel", textInterface, "AcknowledgePendingMessages", {handles({5})}, {}, "", {},
          "void Server::ChannelTypeTextAdaptor::AcknowledgePendingMessages(const Tp::UIntList&, const QDBusMessage&)"},
@@ -320,7 +444,20 @@ QVariantList forQtDBus(const QVariantList& arguments)
 {
     QVariantList converted;
     for (const QVariant& argument : arguments) {
-        if (argument.userType() == QMetaType::QVariantList) {
+        const QVariantList elements = argument.toList();
+        if (argument.userType() == QMetaType::QVariantList && !elements.isEmpty()
+            && elements.constFirst().userType() == QMetaType::UChar) {
+            QByteArray bytes;
+            for (const QVariant& byte : elements)
+                bytes.append(char(byte.value<uchar>()));
+            converted << bytes;
+        } else if (argument.userType() == qMetaTypeId<QMap<uint, QString>>()) {
+            Tp::AliasMap aliases;
+            const QMap<uint, QString> map = argument.value<QMap<uint, QString>>();
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                aliases.insert(it.key(), it.value());
+            converted << QVariant::fromValue(aliases);
+        } else if (argument.userType() == QMetaType::QVariantList) {
             MessagePartList parts;
             for (const QVariant& map : argument.toList()) {
                 MessagePart part;
@@ -407,7 +544,8 @@ private:
     static void addMethodRows(const QString& mode)
     {
         for (const Method& method : methods()) {
-            QTest::newRow(qPrintable(method.member + QLatin1Char(' ') + mode))
+            QTest::newRow(qPrintable(method.interface.section(QLatin1Char('.'), -1) + QLatin1Char('.') + method.member
+                                     + QLatin1Char(' ') + mode))
                 << method.target << method.interface << method.member << method.arguments << method.results
                 << method.signature << method.reply << method.text << mode;
         }
@@ -436,6 +574,8 @@ private Q_SLOTS:
         QMetaType::registerEqualsComparator<Tp::ContactAttributesMap>();
         QMetaType::registerEqualsComparator<Tp::PendingTextMessageList>();
         QMetaType::registerEqualsComparator<Tp::MessagePartContentMap>();
+        QMetaType::registerEqualsComparator<Tp::SimpleContactPresences>();
+        QMetaType::registerEqualsComparator<Tp::AvatarTokenMap>();
         m_manager.reset(new Manager(QStringLiteral("replies")));
         m_manager->startService();
         m_connection.reset(new Connection);
@@ -458,6 +598,8 @@ private Q_SLOTS:
         m_connection->attributes.clear();
         m_connection->inspectedIdentifiers.clear();
         m_channel->content.clear();
+        m_connection->statusMap.insert(QStringLiteral("available"),
+                                       Tp::SimpleStatusSpec{2, true, true});
     }
 
     // Every method with a return path, taken by its operation and answered
@@ -621,6 +763,54 @@ private Q_SLOTS:
         QCOMPARE(replies[0].errorName, failed);
         QVERIFY2(replies[0].strings.value(0).contains(mentioned), qPrintable(replies[0].strings.value(0)));
         QCOMPARE(warningsMentioning(log, QStringLiteral("RequestHandles")).size(), 1);
+    }
+
+    // The library adds the attributes of the connection's interface classes
+    // to a delayed answer as it does to an immediate one.
+    void delayedAttributesAreGathered_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<QString>("gathered");
+        QTest::newRow("GetContactAttributes") << contactsInterface << "GetContactAttributes"
+                                              << QVariantList{handles({11}), QStringList{presenceInterface}, false}
+                                              << presenceInterface + QStringLiteral("/presence");
+        QTest::newRow("GetContactListAttributes") << contactListInterface << "GetContactListAttributes"
+                                                  << QVariantList{QStringList(), false}
+                                                  << contactListInterface + QStringLiteral("/subscribe");
+    }
+
+    void delayedAttributesAreGathered()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, member);
+        QFETCH(QVariantList, arguments);
+        QFETCH(QString, gathered);
+        Behaviour& behaviour = m_connection->behaviour;
+        behaviour.delay = false;
+        behaviour.during = [&] {
+            if (!behaviour.pending.isValid())
+                behaviour.pending = m_connection->delayCurrentCall();
+        };
+        m_connection->presences.insert(11, Tp::SimplePresence{2, QStringLiteral("available"), QString()});
+        m_connection->roster.insert(11, Tp::ContactSubscriptions{4, 4, QString()});
+        const QString idKey = QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id");
+
+        QDBusMessage call = QDBusMessage::createMethodCall(m_connection->getBusName(), m_connection->getObjectPath(),
+                                                           interface, member);
+        call.setArguments(arguments);
+        QDBusPendingCall pending = client().asyncCall(call);
+        QVERIFY(waitFor([&] { return behaviour.pending.isValid(); }));
+        Tp::ContactAttributesMap attributes;
+        attributes.insert(11, {{idKey, QStringLiteral("a@x")}});
+        QVERIFY(behaviour.pending.finish(attributes));
+        QVERIFY(waitFor([&] { return pending.isFinished(); }));
+        const Tp::ContactAttributesMap answer = qdbus_cast<Tp::ContactAttributesMap>(pending.reply().arguments().value(0));
+        QCOMPARE(answer.value(11).value(idKey).toString(), QStringLiteral("a@x"));
+        QVERIFY2(answer.value(11).contains(gathered), qPrintable(answer.value(11).keys().join(QLatin1Char(' '))));
+        m_connection->presences.clear();
+        m_connection->roster.clear();
     }
 
     // The typed finish() and an answer given before the operation returns.
