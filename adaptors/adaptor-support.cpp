@@ -54,37 +54,6 @@ QString mapProblem(const Map& map, const QString& keyWord)
     return QString();
 }
 
-bool isBusNameChar(QChar c, bool atElementStart, bool unique)
-{
-    if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        || c == QLatin1Char('_') || c == QLatin1Char('-'))
-        return true;
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9') && (unique || !atElementStart);
-}
-
-bool isValidBusName(const QString& name)
-{
-    if (name.isEmpty() || name.size() > 255)
-        return false;
-    const bool unique = name.startsWith(QLatin1Char(':'));
-    int elements = 1;
-    bool atElementStart = true;
-    for (int i = unique ? 1 : 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c == QLatin1Char('.')) {
-            if (atElementStart)
-                return false;
-            ++elements;
-            atElementStart = true;
-            continue;
-        }
-        if (!isBusNameChar(c, atElementStart, unique))
-            return false;
-        atElementStart = false;
-    }
-    return !atElementStart && elements >= 2;
-}
-
 } // namespace
 
 QString problemIn(const QDBusObjectPath& path)

@@ -12,6 +12,10 @@ QString errorNameForReply(int code);
 
 bool isValidErrorName(const QString& name);
 
+// Whether @p name is a bus name the bus accepts: a unique one (":1.42") or
+// a well-known one.
+bool isValidBusName(const QString& name);
+
 } // namespace Server
 
 #endif

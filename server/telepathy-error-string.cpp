@@ -81,10 +81,37 @@ constexpr int firstTelepathyCode = 401;
 constexpr int telepathyCodeCount = int(sizeof(telepathyErrors) / sizeof(telepathyErrors[0]));
 constexpr int dbusCodeCount = int(sizeof(dbusErrorTypes) / sizeof(dbusErrorTypes[0]));
 
-bool isElementChar(QChar c, bool first)
+bool isElementChar(QChar c, bool first, bool busName)
 {
     const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || (!first && u >= '0' && u <= '9');
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || (busName && u == '-')
+        || (!first && u >= '0' && u <= '9');
+}
+
+// At least two dot-separated elements, none empty or starting with a digit;
+// bus names may also have "-", and unique ones (":1.42") start with ":"
+// and may have elements that start with a digit.
+bool isValidDottedName(const QString& name, bool busName)
+{
+    if (name.isEmpty() || name.size() > 255)
+        return false;
+    const bool unique = busName && name.startsWith(QLatin1Char(':'));
+    int elements = 1;
+    bool atElementStart = true;
+    for (int i = unique ? 1 : 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char('.')) {
+            if (atElementStart)
+                return false;
+            ++elements;
+            atElementStart = true;
+            continue;
+        }
+        if (!isElementChar(c, atElementStart && !unique, busName))
+            return false;
+        atElementStart = false;
+    }
+    return !atElementStart && elements >= 2;
 }
 
 } // namespace
@@ -102,25 +129,13 @@ QString TelepathyErrorString(int code)
 
 bool isValidErrorName(const QString& name)
 {
-    // An error name has the form of an interface name: at least two
-    // dot-separated elements, none empty or starting with a digit.
-    if (name.isEmpty() || name.size() > 255)
-        return false;
-    int elements = 1;
-    bool atElementStart = true;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('.')) {
-            if (atElementStart)
-                return false;
-            ++elements;
-            atElementStart = true;
-            continue;
-        }
-        if (!isElementChar(c, atElementStart))
-            return false;
-        atElementStart = false;
-    }
-    return !atElementStart && elements >= 2;
+    // An error name has the form of an interface name.
+    return isValidDottedName(name, false);
+}
+
+bool isValidBusName(const QString& name)
+{
+    return isValidDottedName(name, true);
 }
 
 QString errorNameForReply(int code)

@@ -3,6 +3,7 @@
 // service. Whatever the operation does, each call gets exactly one reply.
 
 #include "bus-test.h"
+#include "dbus-values.h"
 #include "log-collector.h"
 #include "plain-channel.h"
 #include "roster-connection.h"
@@ -472,17 +473,6 @@ QVariantList forQtDBus(const QVariantList& arguments)
         }
     }
     return converted;
-}
-
-// A received value in the type of @p expected.
-QVariant decoded(const QVariant& received, const QVariant& expected)
-{
-    if (received.userType() != qMetaTypeId<QDBusArgument>())
-        return received;
-    QVariant value(expected.userType(), nullptr);
-    if (!QDBusMetaType::demarshall(received.value<QDBusArgument>(), expected.userType(), value.data()))
-        return received;
-    return value;
 }
 
 QStringList warningsMentioning(const LogCollector& log, const QString& text)
