@@ -296,7 +296,7 @@ private Q_SLOTS:
                                     << QVariant(7u);
         QTest::newRow("Interfaces") << connectionInterface << "Interfaces" << ChannelDetailsList() << "as"
                                     << QVariant(QStringList{contactsInterface, requestsInterface});
-        QTest::newRow("Status") << connectionInterface << "Status" << ChannelDetailsList() << "u" << QVariant(3u);
+        QTest::newRow("Status") << connectionInterface << "Status" << ChannelDetailsList() << "u" << QVariant(1u);
         QTest::newRow("HasImmortalHandles, by default")
             << connectionInterface << "HasImmortalHandles" << ChannelDetailsList() << "b" << QVariant(false);
         QTest::newRow("SelfID") << connectionInterface << "SelfID" << ChannelDetailsList() << "s"
