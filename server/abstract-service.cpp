@@ -3,6 +3,7 @@
 #include "bus-connections-p.h"
 #include "error-reply-p.h"
 #include "logging-p.h"
+#include "pending-call-p.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
@@ -290,6 +291,11 @@ bool AbstractService::checkForError(int code, const QDBusMessage& message, const
         return true;
     d->connection.send(message.createErrorReply(name, text));
     return true;
+}
+
+PendingCall AbstractService::delayCurrentCall()
+{
+    return PendingCall(takeCurrentCall(this, d->connection));
 }
 
 } // namespace Server

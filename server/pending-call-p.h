@@ -84,6 +84,10 @@ public:
     bool answered = false;
 };
 
+// The call whose operation @p service runs, now delayed, to be answered on
+// @p connection; null, with a warning, when there is none to take.
+PendingCallPrivate* takeCurrentCall(AbstractService* service, const QDBusConnection& connection);
+
 // The connection @p target (an adaptor's parent that is no service) was
 // called on, found among the connections of the services above it and the
 // session bus; a disconnected one when none has @p target at the path.

@@ -184,27 +184,27 @@ void warnUnusable(const QDBusMessage& message, const QString& problem)
                                  << "with" << failedName();
 }
 
-PendingCall AbstractService::delayCurrentCall()
+PendingCallPrivate* takeCurrentCall(AbstractService* service, const QDBusConnection& connection)
 {
     CallFrame* frame = CallFrame::current();
-    if (!frame || frame->service != this) {
-        qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << getObjectPath()
+    if (!frame || frame->service != service) {
+        qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << service->getObjectPath()
                                      << "outside an operation forwarded to it; the handle answers nothing";
-        return PendingCall();
+        return nullptr;
     }
     if (!frame->taken) {
         if (frame->message.isDelayedReply()) {
-            qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << getObjectPath() << "for"
+            qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << service->getObjectPath() << "for"
                                          << frame->message.member()
                                          << "after its reply was delayed by other means; the handle answers nothing";
-            return PendingCall();
+            return nullptr;
         }
         frame->message.setDelayedReply(true);
-        frame->taken = new PendingCallPrivate(m_busConnection, frame->message, frame->text, frame->spec);
+        frame->taken = new PendingCallPrivate(connection, frame->message, frame->text, frame->spec);
         if (frame->completion)
             frame->taken->completion = *frame->completion;
     }
-    return PendingCall(frame->taken.data());
+    return frame->taken.data();
 }
 
 PendingCall::PendingCall() = default;

@@ -2,7 +2,6 @@
 // Server::PendingCall, results the bus cannot carry, adaptors without a
 // service. Whatever the operation does, each call gets exactly one reply.
 
-#include "bus-test.h"
 #include "dbus-values.h"
 #include "log-collector.h"
 #include "plain-channel.h"
@@ -17,7 +16,9 @@
 #include <telepathy-vesko/server/abstract-connection-manager.h>
 #include <telepathy-vesko/server/pending-call.h>
 #include <telepathy-vesko/server/register-types.h>
+#include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/raw-caller.h>
+#include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -30,8 +31,7 @@
 
 #include <functional>
 
-using VeskoTest::RawCaller;
-using VeskoTest::RawReply;
+using namespace VeskoTest;
 
 namespace {
 
