@@ -93,12 +93,19 @@ int BaseConnectionManager::RequestConnection(const QString& protocol, const QVar
         delete connection;
         return NotAvailable; // this account is connected already
     }
+    connection->startService();
+    if (!connection->isPublished()) {
+        // Out of file descriptors, say, or a name that makes no valid bus
+        // name or object path (the library has logged why): the client hears
+        // of it, and may try again.
+        delete connection;
+        return NotAvailable;
+    }
     d->connections.insert(connection->getName(), connection);
     connect(connection, &BaseConnection::finished, this, [this, connection]() {
         d->connections.remove(connection->getName());
         connection->deleteLater();
     });
-    connection->startService();
     busName = connection->getBusName();
     objectPath = QDBusObjectPath(connection->getObjectPath());
     emit NewConnection(busName, objectPath, protocol);

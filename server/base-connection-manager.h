@@ -19,7 +19,8 @@ class BaseConnectionManagerPrivate;
  * RequestConnection (unknown names, missing required ones, wrong types fail
  * with InvalidArgument, 428), asks createConnection() for the connection,
  * refuses a second connection of the same name (NotAvailable, 429), starts
- * it, announces it with NewConnection and deletes it once it has finished.
+ * it (NotAvailable when it could not be published), announces it with
+ * NewConnection and deletes it once it has finished.
  */
 class TELEPATHY_VESKO_EXPORT BaseConnectionManager : public AbstractConnectionManager
 {

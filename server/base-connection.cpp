@@ -242,7 +242,9 @@ uint BaseConnection::status() const
 
 void BaseConnection::setStatus(uint status, uint reason)
 {
-    if (d->finished || status == d->status)
+    // Disconnected is also where a connection starts: leaving from there,
+    // never connected, still takes it off the bus.
+    if (d->finished || (status == d->status && status != Tp::ConnectionStatusDisconnected))
         return;
     if (status != Tp::ConnectionStatusDisconnected) {
         d->status = status;

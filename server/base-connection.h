@@ -77,8 +77,9 @@ public:
      * Moves to @p status (a Tp::ConnectionStatus) for @p reason (a
      * Tp::ConnectionStatusReason) and emits StatusChanged; the same status
      * again is ignored, and so is any change once disconnected for good.
-     * Disconnected is final: the channels close, the connection leaves the
-     * bus, releases its bus name and emits finished().
+     * Disconnected is final, also for a connection that never connected:
+     * the channels close, the connection leaves the bus, releases its bus
+     * name and emits finished().
      */
     void setStatus(uint status, uint reason);
     /** Emits ConnectionError with @p error (a D-Bus error name) and @p details, then disconnects for @p reason. */
