@@ -3,6 +3,8 @@
 
 // Everything an integrator needs to write a connection manager.
 
+#include <telepathy-vesko/telepathy-vesko-version.h>
+
 #include <telepathy-vesko/server/abstract-service.h>
 #include <telepathy-vesko/server/abstract-connection-manager.h>
 #include <telepathy-vesko/server/abstract-connection.h>

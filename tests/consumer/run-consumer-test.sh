@@ -1,52 +1,44 @@
 #!/bin/bash
-# run-consumer-test.sh CMAKE BUILD_DIR LIBDIR: installs the build into a temporary
-# prefix, checks the installed layout, then builds the connection manager in
-# project/ against it once with find_package and once with pkg-config, and
-# runs each on a private bus of its own and asks it for its protocols; then
-# builds and runs a test against the installed test kit (kit-project/).
+# run-consumer-test.sh CMAKE BUILD_DIR LIBDIR SOURCE_DIR
+# 1. Installs the build with `cmake --install --prefix P`: the library's
+#    layout, and no example in a default install.
+# 2. Builds the connection manager in project/ against that prefix with
+#    find_package and with pkg-config, and runs each on a private bus.
+# 3. Installs the example component into P: its .service file names the
+#    program under P, and D-Bus activation from P starts it.
+# 4. Builds project/ with the library's source tree as a subdirectory,
+#    configured with CMAKE_INSTALL_PREFIX=P2, runs it, installs it without
+#    --prefix and checks the example's activation from P2 the same way.
 set -euo pipefail
 
 cmake=$1
 build_dir=$2
 libdir=$3
+source_dir=$4
 project=$(cd "$(dirname "$0")/project" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
+echo_name=org.freedesktop.Telepathy.ConnectionManager.veskoecho
+echo_path=/org/freedesktop/Telepathy/ConnectionManager/veskoecho
 
-# Layout: the real file, the soname link, the development link; public
-# headers only.
-lib=$prefix/$libdir/libtelepathy-vesko.so
-[[ -f $lib.1.0.0 && ! -L $lib.1.0.0 ]] || fail "no $lib.1.0.0"
-[[ $(readlink "$lib.1") == libtelepathy-vesko.so.1.0.0 ]] || fail "$lib.1 is not the soname link"
-[[ $(readlink "$lib") == libtelepathy-vesko.so.1 ]] || fail "$lib is not the development link"
-objdump -p "$lib.1.0.0" | grep -q 'SONAME *libtelepathy-vesko.so.1$' || fail "soname is not libtelepathy-vesko.so.1"
-include=$prefix/include/telepathy-vesko
-for header in telepathy-vesko.h telepathy-vesko-export.h server/abstract-connection-manager.h \
-              types/channel-details.h adaptors/connection-manager-adaptor.h \
-              client/channel-interface-download-proxy.h; do
-    [[ -f $include/$header ]] || fail "header $header not installed"
-done
-for header in test/bus-test.h test/test-main.h test/raw-caller.h test/reply-monitor.h test/private-bus.h \
-              test/bus-signal-spy.h test/manager-activation.h; do
-    [[ -f $include/$header ]] || fail "test kit header $header not installed"
-done
-[[ -x $prefix/bin/telepathy-vesko-check ]] || fail "telepathy-vesko-check not installed"
-private=$(find "$prefix" -name '*-p.h')
-[[ -z $private ]] || fail "private headers installed: $private"
+# Runs "$@" on a private bus of its own, with a home of its own.
+on_private_bus() {
+    local home
+    home=$(mktemp -d "$work/home.XXXXXX")
+    HOME=$home XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+        dbus-run-session -- "$@"
+}
 
-# Asks the manager, on a bus of its own, for its protocols.
+# Starts the manager BINARY, waits for its name and asks it for its protocols.
 run_manager() {
-    local binary=$1 expected=$2
-    LD_LIBRARY_PATH=$prefix/$libdir dbus-run-session -- bash -c '
+    on_private_bus bash -c '
         binary=$1 expected=$2
         "$binary" & manager=$!
-        trap "kill $manager 2>/dev/null" EXIT
+        trap "kill $manager 2>/dev/null; wait $manager 2>/dev/null || true" EXIT
         name=org.freedesktop.Telepathy.ConnectionManager.vesko_20consumer
         path=/org/freedesktop/Telepathy/ConnectionManager/vesko_20consumer
         for _ in $(seq 100); do
@@ -57,41 +49,81 @@ run_manager() {
         done
         reply=$(dbus-send --session --print-reply --dest=$name $path \
             org.freedesktop.Telepathy.ConnectionManager.ListProtocols) || exit 1
-        echo "$reply"
-        grep -q "string \"$expected\"" <<<"$reply"
-    ' run-manager "$binary" "$expected"
+        grep -q "string \"$expected\"" <<<"$reply" || { echo "$reply"; exit 1; }
+    ' run-manager "$@"
 }
 
+# Checks the example's activation file below PREFIX, then lets a bus that
+# reads PREFIX/share start the example by its name.
+check_example_activation() {
+    local prefix=$1 service
+    service=$prefix/share/dbus-1/services/$echo_name.service
+    [[ -f $service ]] || fail "no $service"
+    grep -qx "Exec=$prefix/libexec/veskoecho" "$service" ||
+        fail "$service does not name $prefix/libexec/veskoecho: $(cat "$service")"
+    [[ -x $prefix/libexec/veskoecho ]] || fail "no $prefix/libexec/veskoecho"
+    [[ -f $prefix/share/telepathy/managers/veskoecho.manager ]] || fail "no veskoecho.manager below $prefix"
+    XDG_DATA_DIRS=$prefix/share on_private_bus bash -c '
+        name=$1 path=$2
+        reply=$(dbus-send --session --print-reply --dest=$name $path \
+            org.freedesktop.Telepathy.ConnectionManager.ListProtocols) || exit 1
+        pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.GetConnectionUnixProcessID string:$name | awk "/uint32/ {print \$2}")
+        [[ -n $pid ]] && kill "$pid"
+        grep -q "string \"echo\"" <<<"$reply" || { echo "$reply"; exit 1; }
+    ' activate "$echo_name" "$echo_path" || fail "activation of $echo_name from $prefix"
+}
+
+# 1. The default install.
+prefix=$work/prefix
+"$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
+
+lib=$prefix/$libdir/libtelepathy-vesko.so
+[[ -f $lib.1.0.0 && ! -L $lib.1.0.0 ]] || fail "no $lib.1.0.0"
+[[ $(readlink "$lib.1") == libtelepathy-vesko.so.1.0.0 ]] || fail "$lib.1 is not the soname link"
+[[ $(readlink "$lib") == libtelepathy-vesko.so.1 ]] || fail "$lib is not the development link"
+objdump -p "$lib.1.0.0" | grep -q 'SONAME *libtelepathy-vesko.so.1$' || fail "soname is not libtelepathy-vesko.so.1"
+include=$prefix/include/telepathy-vesko
+for header in telepathy-vesko.h telepathy-vesko-export.h telepathy-vesko-version.h \
+              server/abstract-connection-manager.h types/channel-details.h \
+              adaptors/connection-manager-adaptor.h client/channel-interface-download-proxy.h; do
+    [[ -f $include/$header ]] || fail "header $header not installed"
+done
+private=$(find "$prefix" -name '*-p.h')
+[[ -z $private ]] || fail "private headers installed: $private"
+strays=$(find "$prefix" -path "$prefix/include" -prune -o -path "$prefix/$libdir" -prune -o -type f -print)
+[[ -z $strays ]] || fail "a default install has more than the library and its headers: $strays"
+
+# 2. Consumers of the installed library.
 check_variant() {
-    local variant=$1 expected=$2
-    shift 2
+    local variant=$1
+    shift
     local dir=$work/build-$variant
-    if ! { "$cmake" -S "$project" -B "$dir" "$@" && "$cmake" --build "$dir"; } >"$dir.log" 2>&1; then
+    if ! { "$cmake" -S "$project" -B "$dir" -DCONSUMER_MODE="$variant" "$@" &&
+           "$cmake" --build "$dir" --target consumer-cm; } >"$dir.log" 2>&1; then
         cat "$dir.log"
         fail "$variant: the consumer does not build"
     fi
-    if readelf -d "$dir/consumer-cm" | grep -q 'libtelepathy-qt5'; then
-        fail "$variant: the consumer got linked to Telepathy-Qt"
-    fi
-    run_manager "$dir/consumer-cm" "$expected" || fail "$variant: ListProtocols did not answer \"$expected\""
+    LD_LIBRARY_PATH=$prefix/$libdir run_manager "$dir/consumer-cm" "found-by-$variant" ||
+        fail "$variant: ListProtocols did not answer \"found-by-$variant\""
     echo "ok: $variant"
 }
+check_variant find-package -DCMAKE_PREFIX_PATH="$prefix"
+PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig check_variant pkg-config
 
-check_variant find-package found-by-find-package -DCMAKE_PREFIX_PATH="$prefix"
-PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig \
-    check_variant pkg-config found-by-pkg-config -DCONSUMER_USE_PKG_CONFIG=ON
+# 3. The example, installed on request.
+"$cmake" --install "$build_dir" --prefix "$prefix" --component Examples >>"$work/install.log" ||
+    { cat "$work/install.log"; fail "install of the examples"; }
+check_example_activation "$prefix"
+echo "ok: example installed with --prefix"
 
-# The test kit: a connection manager's own test built against it with
-# find_package(TelepathyVesko COMPONENTS Test), run on the private bus the
-# kit starts for it.
-kit_dir=$work/build-kit
-if ! { "$cmake" -S "$(dirname "$project")/kit-project" -B "$kit_dir" -DCMAKE_PREFIX_PATH="$prefix" \
-       && "$cmake" --build "$kit_dir"; } >"$kit_dir.log" 2>&1; then
-    cat "$kit_dir.log"
-    fail "the test-kit consumer does not build"
-fi
-env -u DBUS_SESSION_BUS_ADDRESS LD_LIBRARY_PATH=$prefix/$libdir "$kit_dir/kit-consumer-test" \
-    || fail "the test-kit consumer's test failed"
-PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --exists telepathy-vesko-test \
-    || fail "pkg-config does not find telepathy-vesko-test"
-echo "ok: test kit"
+# 4. The library as a subdirectory; its example installed to the prefix given
+#    at configure time. No optimisation: only the build system is under test.
+prefix2=$work/prefix2
+check_variant add-subdirectory -DVESKO_SOURCE_DIR="$source_dir" -DCMAKE_BUILD_TYPE= \
+    -DCMAKE_INSTALL_PREFIX="$prefix2" -DVESKO_BUILD_EXAMPLES=ON -DVESKO_INSTALL_EXAMPLES=ON
+"$cmake" --build "$work/build-add-subdirectory" --target veskoecho >>"$work/build-add-subdirectory.log" 2>&1 ||
+    { cat "$work/build-add-subdirectory.log"; fail "add-subdirectory: the example does not build"; }
+"$cmake" --install "$work/build-add-subdirectory" >>"$work/install.log" || { cat "$work/install.log"; fail "install to $prefix2"; }
+check_example_activation "$prefix2"
+echo "ok: example installed to the configured prefix"

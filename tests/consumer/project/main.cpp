@@ -1,9 +1,14 @@
-// The least a connection manager needs: one subclass, the type registration
-// and startService(). It calls no Telepathy-Qt function, so it must not end
-// up linked to Telepathy-Qt.
+// The least a connection manager needs: one subclass, the two type
+// registrations and startService(). Tp::registerTypes() is a Telepathy-Qt
+// function, so the program only links if the library's package brings
+// Telepathy-Qt's link interface along.
 #include <telepathy-vesko/telepathy-vesko.h>
 
+#include <TelepathyQt/Types>
+
 #include <QCoreApplication>
+
+static_assert(TELEPATHY_VESKO_VERSION >= TELEPATHY_VESKO_VERSION_CHECK(1, 0, 0), "the version header is there");
 
 namespace {
 
@@ -40,6 +45,7 @@ public:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    Tp::registerTypes();
     Server::registerTypes();
     ConsumerManager manager;
     manager.startService();

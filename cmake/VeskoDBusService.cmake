@@ -1,0 +1,27 @@
+# vesko_install_dbus_service(<target> <bus-name> [COMPONENT <c>] [EXCLUDE_FROM_ALL])
+# installs <target> into libexec/ and a D-Bus activation file for <bus-name>
+# into share/dbus-1/services/. The file names the program by its installed
+# path, so it is written at install time: `cmake --install --prefix P` and a
+# configure-time CMAKE_INSTALL_PREFIX both end up in its Exec line (DESTDIR
+# only moves where the file goes).
+function(vesko_install_dbus_service target bus_name)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "EXCLUDE_FROM_ALL" "COMPONENT" "")
+    set(options)
+    if(arg_COMPONENT)
+        list(APPEND options COMPONENT ${arg_COMPONENT})
+    endif()
+    if(arg_EXCLUDE_FROM_ALL)
+        list(APPEND options EXCLUDE_FROM_ALL)
+    endif()
+    install(TARGETS ${target} RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}" ${options})
+
+    set(VESKO_SERVICE_BUS_NAME "${bus_name}")
+    set(VESKO_SERVICE_PROGRAM "$<TARGET_FILE_NAME:${target}>")
+    set(VESKO_SERVICE_FILE "${CMAKE_CURRENT_BINARY_DIR}/installed/${bus_name}.service")
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/install-${bus_name}.service.cmake")
+    configure_file("${VESKO_DBUS_SERVICE_TEMPLATE}" "${script}.in" @ONLY)
+    file(GENERATE OUTPUT "${script}" INPUT "${script}.in")
+    install(SCRIPT "${script}" ${options})
+endfunction()
+
+set(VESKO_DBUS_SERVICE_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/install-dbus-service.cmake.in")
