@@ -22,6 +22,10 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The subdirectory build compiles the whole library once more.
+jobs=$(nproc)
+((jobs <= 4)) || jobs=4
+
 echo_name=org.freedesktop.Telepathy.ConnectionManager.veskoecho
 echo_path=/org/freedesktop/Telepathy/ConnectionManager/veskoecho
 
@@ -100,13 +104,13 @@ check_variant() {
     shift
     local dir=$work/build-$variant
     if ! { "$cmake" -S "$project" -B "$dir" -DCONSUMER_MODE="$variant" "$@" &&
-           "$cmake" --build "$dir" --target consumer-cm; } >"$dir.log" 2>&1; then
+           "$cmake" --build "$dir" --parallel "$jobs" --target consumer-cm; } >"$dir.log" 2>&1; then
         cat "$dir.log"
         fail "$variant: the consumer does not build"
     fi
     LD_LIBRARY_PATH=$prefix/$libdir run_manager "$dir/consumer-cm" "found-by-$variant" ||
         fail "$variant: ListProtocols did not answer \"found-by-$variant\""
-    echo "ok: $variant"
+    echo "ok: $variant (${SECONDS}s)"
 }
 check_variant find-package -DCMAKE_PREFIX_PATH="$prefix"
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig check_variant pkg-config
@@ -115,15 +119,15 @@ PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig check_variant pkg-config
 "$cmake" --install "$build_dir" --prefix "$prefix" --component Examples >>"$work/install.log" ||
     { cat "$work/install.log"; fail "install of the examples"; }
 check_example_activation "$prefix"
-echo "ok: example installed with --prefix"
+echo "ok: example installed with --prefix (${SECONDS}s)"
 
 # 4. The library as a subdirectory; its example installed to the prefix given
 #    at configure time. No optimisation: only the build system is under test.
 prefix2=$work/prefix2
 check_variant add-subdirectory -DVESKO_SOURCE_DIR="$source_dir" -DCMAKE_BUILD_TYPE= \
     -DCMAKE_INSTALL_PREFIX="$prefix2" -DVESKO_BUILD_EXAMPLES=ON -DVESKO_INSTALL_EXAMPLES=ON
-"$cmake" --build "$work/build-add-subdirectory" --target veskoecho >>"$work/build-add-subdirectory.log" 2>&1 ||
+"$cmake" --build "$work/build-add-subdirectory" --parallel "$jobs" --target veskoecho >>"$work/build-add-subdirectory.log" 2>&1 ||
     { cat "$work/build-add-subdirectory.log"; fail "add-subdirectory: the example does not build"; }
 "$cmake" --install "$work/build-add-subdirectory" >>"$work/install.log" || { cat "$work/install.log"; fail "install to $prefix2"; }
 check_example_activation "$prefix2"
-echo "ok: example installed to the configured prefix"
+echo "ok: example installed to the configured prefix (${SECONDS}s)"
