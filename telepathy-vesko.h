@@ -16,6 +16,7 @@
 #include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
 #include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
 #include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
+#include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/telepathy-error-string.h>
 #include <telepathy-vesko/server/log.h>
 #include <telepathy-vesko/server/register-types.h>

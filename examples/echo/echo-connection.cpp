@@ -2,6 +2,7 @@
 
 #include "echo-text-channel.h"
 
+#include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/name-escaping.h>
 
 #include <QPointer>
@@ -10,14 +11,6 @@
 #include <TelepathyQt/Constants>
 
 namespace {
-
-// Error codes, as the library numbers them (Server::TelepathyErrorString()).
-enum : int {
-    NotImplemented = 411,
-    InvalidHandle = 422,
-    InvalidArgument = 428,
-    Disconnected = 436,
-};
 
 // How long the server of a ".slow" contact takes to open a conversation.
 const int slowServerMs = 50;
@@ -41,8 +34,8 @@ int checkHandleType(uint type)
     if (type == Tp::HandleTypeContact)
         return 0;
     if (type > Tp::HandleTypeNone && type < uint(Tp::NUM_HANDLE_TYPES))
-        return NotImplemented;
-    return InvalidArgument;
+        return Server::ErrorCode::NotImplemented;
+    return Server::ErrorCode::InvalidArgument;
 }
 
 Tp::SimpleStatusSpecMap echoStatuses()
@@ -163,7 +156,7 @@ int EchoConnection::RequestHandles(uint Handle_Type, const QStringList& Identifi
     for (const QString& identifier : Identifiers) {
         const uint handle = m_contacts.ensureHandle(identifier);
         if (!handle)
-            return InvalidHandle;
+            return Server::ErrorCode::InvalidHandle;
         handles << handle;
     }
     list = handles;
@@ -175,7 +168,7 @@ int EchoConnection::HoldHandles(uint Handle_Type, const Tp::UIntList& Handles)
     // Handles live as long as the connection, so holding only checks them.
     if (int error = checkHandleType(Handle_Type))
         return error;
-    return m_contacts.areValid(Handles) ? 0 : InvalidHandle;
+    return m_contacts.areValid(Handles) ? 0 : Server::ErrorCode::InvalidHandle;
 }
 
 int EchoConnection::InspectHandles(uint Handle_Type, const Tp::UIntList& Handles, QStringList& list)
@@ -183,7 +176,7 @@ int EchoConnection::InspectHandles(uint Handle_Type, const Tp::UIntList& Handles
     if (int error = checkHandleType(Handle_Type))
         return error;
     if (!m_contacts.areValid(Handles))
-        return InvalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     for (uint handle : Handles)
         list << m_contacts.identifier(handle);
     return 0;
@@ -261,7 +254,7 @@ int EchoConnection::SetPresence(const QString& Status, const QString& Status_Mes
 int EchoConnection::GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence)
 {
     if (!m_contacts.areValid(Contacts))
-        return InvalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     for (uint contact : Contacts)
         Presence.insert(contact, presenceOf(contact));
     return 0;
@@ -278,7 +271,7 @@ int EchoConnection::GetAliasFlags(uint& Alias_Flags)
 int EchoConnection::GetAliases(const Tp::UIntList& Contacts, Tp::AliasMap& Aliases)
 {
     if (!m_contacts.areValid(Contacts))
-        return InvalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     for (uint contact : Contacts) {
         const QString alias = m_roster.alias(contact);
         Aliases.insert(contact, alias.isEmpty() ? m_contacts.identifier(contact) : alias);
@@ -289,7 +282,7 @@ int EchoConnection::GetAliases(const Tp::UIntList& Contacts, Tp::AliasMap& Alias
 int EchoConnection::SetAliases(const Tp::AliasMap& Aliases)
 {
     if (!m_contacts.areValid(Aliases.keys()))
-        return InvalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     Tp::AliasPairList changed;
     for (auto it = Aliases.constBegin(); it != Aliases.constEnd(); ++it) {
         m_roster.setAlias(it.key(), it.value());
@@ -314,7 +307,7 @@ uint EchoConnection::maximumAvatarBytes()
 int EchoConnection::GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::AvatarTokenMap& Tokens)
 {
     if (!m_contacts.areValid(Contacts))
-        return InvalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     // The user's own picture is known once set or cleared: the echo
     // network forgets it between connections.
     for (uint contact : Contacts) {
@@ -327,7 +320,7 @@ int EchoConnection::GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::Avata
 int EchoConnection::RequestAvatars(const Tp::UIntList& Contacts)
 {
     if (!m_contacts.areValid(Contacts))
-        return InvalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     for (uint contact : Contacts) {
         const EchoRoster::Avatar avatar = m_roster.avatar(contact);
         if (!avatar.data.isEmpty())
@@ -340,7 +333,7 @@ int EchoConnection::SetAvatar(const QByteArray& Avatar, const QString& MIME_Type
 {
     if (Avatar.isEmpty() || uint(Avatar.size()) > maximumAvatarBytes()
         || !supportedAvatarMimeTypes().contains(MIME_Type))
-        return InvalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     m_roster.setAvatar(m_selfHandle, Avatar, MIME_Type);
     Token = m_roster.avatar(m_selfHandle).token;
     emit AvatarUpdated(m_selfHandle, Token);
@@ -404,9 +397,9 @@ void EchoConnection::changeList(const Tp::UIntList& added, const Tp::UIntList& r
 int EchoConnection::RequestSubscription(const Tp::UIntList& Contacts, const QString& /*Message*/)
 {
     if (!connected())
-        return Disconnected;
+        return Server::ErrorCode::Disconnected;
     if (!m_contacts.areValid(Contacts))
-        return InvalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     changeList(Contacts, {});
     return 0;
 }
@@ -419,9 +412,9 @@ int EchoConnection::AuthorizePublication(const Tp::UIntList& Contacts)
 int EchoConnection::RemoveContacts(const Tp::UIntList& Contacts)
 {
     if (!connected())
-        return Disconnected;
+        return Server::ErrorCode::Disconnected;
     if (!m_contacts.areValid(Contacts))
-        return InvalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     changeList({}, Contacts);
     return 0;
 }
@@ -499,29 +492,29 @@ int EchoConnection::requestTextChannel(const Tp::QualifiedPropertyValueMap& requ
     const QString targetId = TP_QT_IFACE_CHANNEL + QLatin1String(".TargetID");
 
     if (m_status != Tp::ConnectionStatusConnected)
-        return Disconnected;
+        return Server::ErrorCode::Disconnected;
     // A request with a property this connection does not understand must
     // fail without side effects.
     for (auto it = request.constBegin(); it != request.constEnd(); ++it) {
         if (it.key() != channelType && it.key() != handleType && it.key() != targetHandle && it.key() != targetId)
-            return NotImplemented;
+            return Server::ErrorCode::NotImplemented;
     }
     if (request.value(channelType).variant().toString() != TP_QT_IFACE_CHANNEL_TYPE_TEXT)
-        return NotImplemented;
+        return Server::ErrorCode::NotImplemented;
     if (!request.contains(handleType) || request.value(handleType).variant().toUInt() != Tp::HandleTypeContact)
-        return NotImplemented;
+        return Server::ErrorCode::NotImplemented;
 
     uint contact = 0;
     if (request.contains(targetHandle) == request.contains(targetId))
-        return InvalidArgument; // exactly one of the two names the contact
+        return Server::ErrorCode::InvalidArgument; // exactly one of the two names the contact
     if (request.contains(targetHandle)) {
         contact = request.value(targetHandle).variant().toUInt();
         if (!m_contacts.isValid(contact))
-            return InvalidHandle;
+            return Server::ErrorCode::InvalidHandle;
     } else {
         contact = m_contacts.ensureHandle(request.value(targetId).variant().toString());
         if (!contact)
-            return InvalidHandle;
+            return Server::ErrorCode::InvalidHandle;
     }
 
     EchoTextChannel* channel = reuse ? channelTo(contact) : nullptr;

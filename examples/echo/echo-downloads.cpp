@@ -1,5 +1,6 @@
 #include "echo-downloads.h"
 
+#include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/name-escaping.h>
 
 #include <QDir>
@@ -13,17 +14,6 @@
 #include <QUrl>
 
 namespace {
-
-enum : int {
-    Failed = 2, // org.freedesktop.DBus.Error.Failed
-    NetworkError = 404,
-    DoesNotExist = 410,
-    NotImplemented = 411,
-    PermissionDenied = 414,
-    Busy = 426,
-    InvalidArgument = 428,
-    Cancelled = 432,
-};
 
 // The example fetches nothing from other machines.
 bool isLoopback(const QUrl& url)
@@ -67,27 +57,27 @@ int EchoDownloads::start(const QString& messageId, const QString& url)
 {
     const QUrl source(url, QUrl::StrictMode);
     if (messageId.isEmpty() || !source.isValid())
-        return InvalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     const QString scheme = source.scheme();
     if (scheme == QLatin1String("file")) {
         const QFileInfo file(source.toLocalFile());
         if (!file.isFile() || !file.isReadable())
-            return DoesNotExist;
+            return Server::ErrorCode::DoesNotExist;
     } else if (scheme == QLatin1String("http")) {
         if (!isLoopback(source))
-            return PermissionDenied;
+            return Server::ErrorCode::PermissionDenied;
     } else if (scheme != QLatin1String("data")) {
-        return NotImplemented;
+        return Server::ErrorCode::NotImplemented;
     }
     if (m_transfers.contains(messageId))
-        return Busy;
+        return Server::ErrorCode::Busy;
 
     Transfer transfer;
     QDir().mkpath(folder());
     transfer.file = new QSaveFile(fileFor(messageId), this);
     if (!transfer.file->open(QIODevice::WriteOnly)) {
         delete transfer.file;
-        return Failed;
+        return Server::ErrorCode::Failed;
     }
     m_transfers.insert(messageId, transfer);
     // The download begins after the call has been answered, so that the
@@ -136,16 +126,16 @@ void EchoDownloads::onFinished(const QString& messageId)
     switch (reply->error()) {
     case QNetworkReply::NoError:
         transfer->file->write(reply->readAll());
-        status = transfer->file->commit() ? 0 : Failed;
+        status = transfer->file->commit() ? 0 : Server::ErrorCode::Failed;
         break;
     case QNetworkReply::OperationCanceledError:
-        status = Cancelled;
+        status = Server::ErrorCode::Cancelled;
         break;
     case QNetworkReply::ContentNotFoundError:
-        status = DoesNotExist;
+        status = Server::ErrorCode::DoesNotExist;
         break;
     default:
-        status = NetworkError;
+        status = Server::ErrorCode::NetworkError;
         break;
     }
     if (status == 0 && transfer->percent != 100)
@@ -170,12 +160,12 @@ int EchoDownloads::cancel(const QString& messageId)
 {
     auto transfer = m_transfers.find(messageId);
     if (transfer == m_transfers.end())
-        return InvalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     if (transfer->reply) {
         transfer->reply->disconnect(this);
         transfer->reply->abort();
     }
-    end(messageId, Cancelled);
+    end(messageId, Server::ErrorCode::Cancelled);
     return 0;
 }
 

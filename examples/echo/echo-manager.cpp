@@ -8,12 +8,6 @@
 
 namespace {
 
-enum : int {
-    NotImplemented = 411,
-    InvalidArgument = 428,
-    NotAvailable = 429,
-};
-
 // How long the echo network takes to check an account.
 const int accountCheckMs = 10;
 
@@ -37,7 +31,7 @@ QStringList EchoManager::ListProtocols()
 int EchoManager::GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList)
 {
     if (protocol != protocolName)
-        return NotImplemented;
+        return Server::ErrorCode::NotImplemented;
     parametersList << Tp::ParamSpec{accountParameter, Tp::ConnMgrParamFlagRequired, QStringLiteral("s"),
                                     QDBusVariant(QString())};
     return 0;
@@ -48,19 +42,19 @@ int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& p
                                    QDBusObjectPath& /*objectPath*/)
 {
     if (protocol != protocolName)
-        return NotImplemented;
+        return Server::ErrorCode::NotImplemented;
     for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
         if (it.key() != accountParameter)
-            return InvalidArgument; // a parameter the protocol does not have
+            return Server::ErrorCode::InvalidArgument; // a parameter the protocol does not have
     }
     const QVariant account = parameters.value(accountParameter);
     if (account.userType() != QMetaType::QString || account.toString().trimmed().isEmpty())
-        return InvalidArgument;
+        return Server::ErrorCode::InvalidArgument;
 
     auto* connection = new EchoConnection(account.toString(), this);
     if (m_connections.contains(connection->getName())) {
         delete connection;
-        return NotAvailable; // this account is connected already
+        return Server::ErrorCode::NotAvailable; // this account is connected already
     }
     m_connections.insert(connection->getName(), connection);
     connect(connection, &EchoConnection::finished, this, [this, connection]() {
@@ -78,7 +72,7 @@ int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& p
             // hears of it, and may try again.
             m_connections.remove(connection->getName());
             connection->deleteLater();
-            call.fail(NotAvailable);
+            call.fail(Server::ErrorCode::NotAvailable);
             return;
         }
         const QString connectionBusName = connection->getBusName();

@@ -7,6 +7,7 @@
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-progress-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-type-text-adaptor.h>
+#include <telepathy-vesko/server/error-code.h>
 
 #include <QDateTime>
 #include <QTimer>
@@ -16,12 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-enum : int {
-    NotImplemented = 411,
-    InvalidArgument = 428,
-    Cancelled = 432,
-};
 
 // The stage ActualProgressState reports while a download runs; the value is
 // the percentage done.
@@ -245,7 +240,7 @@ int EchoTextChannel::AcknowledgePendingMessages(const Tp::UIntList& IDs)
         const bool pending = std::any_of(m_pending.cbegin(), m_pending.cend(),
                                          [id](const Message& message) { return message.id == id; });
         if (!pending)
-            return InvalidArgument;
+            return Server::ErrorCode::InvalidArgument;
     }
     acknowledge(IDs);
     return 0;
@@ -272,7 +267,7 @@ int EchoTextChannel::ListPendingMessages(bool Clear, Tp::PendingTextMessageList&
 int EchoTextChannel::Send(uint Type, const QString& Text)
 {
     if (!messageTypes().contains(Type))
-        return InvalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     MessagePart header;
     header.insert(QStringLiteral("message-type"), wrap(Type));
     MessagePart content;
@@ -313,12 +308,12 @@ int EchoTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntLis
     auto message = std::find_if(m_pending.cbegin(), m_pending.cend(),
                                 [Message_ID](const Message& pending) { return pending.id == Message_ID; });
     if (message == m_pending.cend())
-        return InvalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     const MessagePartList parts = partsOf(*message);
     for (uint index : Parts) {
         // The first part (index 0) is the header, which has no content.
         if (index == 0 || index >= uint(parts.size()))
-            return InvalidArgument;
+            return Server::ErrorCode::InvalidArgument;
     }
     for (uint index : Parts)
         content.insert(index, parts.at(int(index)).value(QStringLiteral("content")));
@@ -328,10 +323,10 @@ int EchoTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntLis
 int EchoTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QString& token)
 {
     if (Message.size() < 2)
-        return InvalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     const uint type = Message.first().value(QStringLiteral("message-type"), wrap(0u)).variant().toUInt();
     if (!messageTypes().contains(type))
-        return InvalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     QString text;
     bool hasText = false;
     for (int i = 1; i < Message.size() && !hasText; ++i) {
@@ -342,7 +337,7 @@ int EchoTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QSt
         }
     }
     if (!hasText)
-        return NotImplemented; // only text/plain can be sent
+        return Server::ErrorCode::NotImplemented; // only text/plain can be sent
 
     const QString messageToken = QStringLiteral("sent-%1").arg(m_nextMessage++);
     MessagePartList parts = Message;
@@ -352,7 +347,7 @@ int EchoTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QSt
     // takes it at the next turn of the event loop. The reply is held back
     // meanwhile, and its error form is sent if the channel closes first.
     DelayedSend delayed;
-    if (!m_messages->delayRequest(delayed.reply, delayed.errorReply, Cancelled)) {
+    if (!m_messages->delayRequest(delayed.reply, delayed.errorReply, Server::ErrorCode::Cancelled)) {
         token = messageToken; // called directly, not through the bus: answer at once
         sent(type, text, parts, Flags, messageToken);
         return 0;
@@ -392,7 +387,7 @@ int EchoTextChannel::SendReadReport(const QString& messageId, const QString& to,
     // messages, by pending id or token; a message read while it still waits
     // in the queue is acknowledged.
     if (EchoContacts::normalize(to) != targetID() || !namesMessage(messageId))
-        return InvalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     auto message = std::find_if(m_pending.cbegin(), m_pending.cend(), [&messageId](const Message& pending) {
         return QString::number(pending.id) == messageId || pending.token == messageId;
     });

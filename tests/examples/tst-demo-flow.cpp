@@ -30,12 +30,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("attachment");
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<QString>("contact");
-        QTest::newRow("file made by the client") << QString() << QByteArray() << QString();
+        // Without an attachment the client writes a file of its own: these lines.
+        QByteArray ownFile;
+        for (int line = 1; line <= 2000; ++line)
+            ownFile += "line " + QByteArray::number(line) + " of the attachment
+";
+        QTest::newRow("file made by the client") << QString() << ownFile << QString();
         QTest::newRow("data url") << "data:text/plain;base64,SGVsbG8sIGVjaG8h" << QByteArray("Hello, echo!")
                                   << QString();
         QTest::newRow("loopback http") << "http" << QByteArray(300000, 'h') << QString();
         // The example answers EnsureChannel for such a contact only later.
-        QTest::newRow("slow contact") << QString() << QByteArray() << "dave.slow";
+        QTest::newRow("slow contact") << QString() << ownFile << "dave.slow";
     }
 
     void session()
@@ -61,8 +66,7 @@ private Q_SLOTS:
         QFile downloaded(client.downloadedFile());
         QVERIFY(downloaded.fileName().startsWith(EchoTestEnvironment::instance()->downloadFolder()));
         QVERIFY(downloaded.open(QIODevice::ReadOnly));
-        if (!expected.isEmpty())
-            QCOMPARE(downloaded.readAll(), expected);
+        QCOMPARE(downloaded.readAll(), expected);
         // Disconnected for good: the next session may use the same account.
         QVERIFY(!hasOwner(client.connectionBusName()));
     }

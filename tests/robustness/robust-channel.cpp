@@ -6,6 +6,7 @@
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-progress-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-type-text-adaptor.h>
+#include <telepathy-vesko/server/error-code.h>
 
 #include <QDateTime>
 #include <QTimer>
@@ -13,9 +14,8 @@
 
 namespace {
 
-const int invalidArgument = 428;
-const int cancelled = 432;
 const int pendingLimit = 64;
+
 const QString textPlain = QStringLiteral("text/plain");
 
 QDBusVariant variant(const QVariant& value)
@@ -109,7 +109,7 @@ int RobustChannel::AcknowledgePendingMessages(const Tp::UIntList& IDs)
 {
     for (uint id : IDs) {
         if (!m_pending.contains(id))
-            return invalidArgument;
+            return Server::ErrorCode::InvalidArgument;
     }
     for (uint id : IDs)
         m_pending.remove(id);
@@ -173,7 +173,7 @@ void RobustChannel::receive(uint type, const QString& text)
 int RobustChannel::Send(uint Type, const QString& Text)
 {
     if (Type > 2)
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     emit Sent(uint(QDateTime::currentSecsSinceEpoch()), Type, Text);
     receive(Type, Text);
     return 0;
@@ -204,10 +204,10 @@ int RobustChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntList&
 {
     const auto it = m_pending.constFind(Message_ID);
     if (it == m_pending.cend())
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     for (uint part : Parts) {
         if (part == 0 || part >= uint(it->size()))
-            return invalidArgument;
+            return Server::ErrorCode::InvalidArgument;
         content.insert(part, it->at(int(part)).value(QStringLiteral("content")));
     }
     return 0;
@@ -217,13 +217,13 @@ int RobustChannel::SendMessage(const MessagePartList& Message, uint Flags, QStri
 {
     // A header part and one text part is all this channel sends.
     if (Message.size() != 2 || Message.at(1).value(QStringLiteral("content-type")).variant() != QVariant(textPlain))
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     const QVariant text = Message.at(1).value(QStringLiteral("content")).variant();
     if (text.userType() != QMetaType::QString)
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     const QVariant type = Message.at(0).value(QStringLiteral("message-type"), variant(0u)).variant();
     if (type.userType() != QMetaType::UInt || type.toUInt() > 2)
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
 
     token = QStringLiteral("robust-%1").arg(m_nextToken++);
     const uint messageType = type.toUInt();
@@ -236,7 +236,7 @@ int RobustChannel::SendMessage(const MessagePartList& Message, uint Flags, QStri
     // The network "accepts" the message a moment later: the reply waits for
     // it. The text "fail" is refused by the network.
     Delayed delayed;
-    if (!m_messages->delayRequest(delayed.reply, delayed.errorReply, cancelled))
+    if (!m_messages->delayRequest(delayed.reply, delayed.errorReply, Server::ErrorCode::Cancelled))
         return 0;
     delayed.token = token;
     delayed.fails = body == QLatin1String("fail");
@@ -271,7 +271,7 @@ int RobustChannel::Download(const QString& Message_Id, const QString& url)
 {
     const QUrl location(url, QUrl::StrictMode);
     if (Message_Id.isEmpty() || !location.isValid() || location.scheme().isEmpty())
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     if (m_downloads.contains(Message_Id))
         return 0;
     m_downloads.insert(Message_Id);
@@ -293,7 +293,7 @@ void RobustChannel::finishDownload(const QString& id, uint status)
 int RobustChannel::Cancel(const QString& Message_Id)
 {
     if (!m_downloads.contains(Message_Id))
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     finishDownload(Message_Id, 1);
     return 0;
 }
@@ -309,6 +309,6 @@ int RobustChannel::SendReadReport(const QString& messageId, const QString& to, b
 {
     Q_UNUSED(isRead)
     if (messageId.isEmpty() || to.isEmpty())
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "robust-channel.h"
 
+#include <telepathy-vesko/server/error-code.h>
+
 #include <QTimer>
 
 namespace {
@@ -10,11 +12,6 @@ const QString channelPrefix = QStringLiteral("org.freedesktop.Telepathy.Channel"
 const QString textType = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text");
 const QString contactIdAttribute = QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id");
 const uint contactHandleType = 1;
-const int notAvailable = 429;
-const int invalidArgument = 428;
-const int notImplemented = 411;
-const int invalidHandle = 422;
-const int disconnected = 436;
 
 } // namespace
 
@@ -87,10 +84,10 @@ QString RobustConnection::identifierOf(uint handle) const
 int RobustConnection::RequestHandles(uint Handle_Type, const QStringList& Identifiers, Tp::UIntList& list)
 {
     if (Handle_Type != contactHandleType)
-        return notImplemented;
+        return Server::ErrorCode::NotImplemented;
     for (const QString& identifier : Identifiers) {
         if (identifier.isEmpty())
-            return invalidHandle;
+            return Server::ErrorCode::InvalidHandle;
     }
     for (const QString& identifier : Identifiers)
         list << handleFor(identifier);
@@ -106,12 +103,12 @@ int RobustConnection::HoldHandles(uint Handle_Type, const Tp::UIntList& Handles)
 int RobustConnection::InspectHandles(uint Handle_Type, const Tp::UIntList& Handles, QStringList& list)
 {
     if (Handle_Type != contactHandleType)
-        return notImplemented;
+        return Server::ErrorCode::NotImplemented;
     QStringList found;
     for (uint handle : Handles) {
         const QString identifier = identifierOf(handle);
         if (identifier.isEmpty())
-            return invalidHandle;
+            return Server::ErrorCode::InvalidHandle;
         found << identifier;
     }
     list = found;
@@ -145,32 +142,32 @@ int RobustConnection::GetContactAttributes(Tp::UIntList Handles, const QStringLi
 int RobustConnection::targetOf(const Tp::QualifiedPropertyValueMap& request, uint& handle)
 {
     if (m_status != 0)
-        return disconnected;
+        return Server::ErrorCode::Disconnected;
     if (request.value(channelPrefix + QStringLiteral(".ChannelType")).variant() != QVariant(textType))
-        return notImplemented;
+        return Server::ErrorCode::NotImplemented;
     const QVariant type = request.value(channelPrefix + QStringLiteral(".TargetHandleType")).variant();
     if (type.userType() != QMetaType::UInt || type.toUInt() != contactHandleType)
-        return notImplemented;
+        return Server::ErrorCode::NotImplemented;
     for (auto it = request.cbegin(); it != request.cend(); ++it) {
         const QString property = it.key().mid(channelPrefix.size() + 1);
         if (!it.key().startsWith(channelPrefix + QLatin1Char('.'))
             || !QStringList{QStringLiteral("ChannelType"), QStringLiteral("TargetHandleType"),
                             QStringLiteral("TargetHandle"), QStringLiteral("TargetID")}
                     .contains(property))
-            return invalidArgument;
+            return Server::ErrorCode::InvalidArgument;
     }
     const QVariant id = request.value(channelPrefix + QStringLiteral(".TargetID")).variant();
     const QVariant number = request.value(channelPrefix + QStringLiteral(".TargetHandle")).variant();
     if (id.isValid() == number.isValid())
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     if (id.isValid()) {
         if (id.userType() != QMetaType::QString || id.toString().isEmpty())
-            return invalidHandle;
+            return Server::ErrorCode::InvalidHandle;
         handle = handleFor(id.toString());
         return 0;
     }
     if (number.userType() != QMetaType::UInt || identifierOf(number.toUInt()).isEmpty())
-        return invalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     handle = number.toUInt();
     return 0;
 }
@@ -214,7 +211,7 @@ int RobustConnection::CreateChannel(const Tp::QualifiedPropertyValueMap& Request
     if (const int code = targetOf(Request, target))
         return code;
     if (m_channels.value(target))
-        return notAvailable;
+        return Server::ErrorCode::NotAvailable;
     RobustChannel* channel = openChannel(target, true);
     Channel = QDBusObjectPath(channel->getObjectPath());
     Properties = propertiesOf(channel);

@@ -4,14 +4,12 @@
 
 #include <TelepathyQt/Constants>
 
+#include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/name-escaping.h>
 
 namespace {
 
 const QString protocolName = QStringLiteral("robust");
-const int notImplemented = 411;
-const int invalidArgument = 428;
-const int notAvailable = 429;
 
 } // namespace
 
@@ -23,7 +21,7 @@ RobustManager::RobustManager(QObject* parent)
 int RobustManager::GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList)
 {
     if (protocol != protocolName)
-        return notImplemented;
+        return Server::ErrorCode::NotImplemented;
     Tp::ParamSpec account;
     account.name = QStringLiteral("account");
     account.flags = Tp::ConnMgrParamFlagRequired;
@@ -42,20 +40,20 @@ int RobustManager::RequestConnection(const QString& protocol, const QVariantMap&
                                      QDBusObjectPath& objectPath)
 {
     if (protocol != protocolName)
-        return notImplemented;
+        return Server::ErrorCode::NotImplemented;
     const QVariant account = parameters.value(QStringLiteral("account"));
     if (account.userType() != QMetaType::QString || account.toString().isEmpty())
-        return invalidArgument;
+        return Server::ErrorCode::InvalidArgument;
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
         if (it.key() != QLatin1String("account"))
-            return invalidArgument;
+            return Server::ErrorCode::InvalidArgument;
     }
 
     // Account names come from the bus: escaped, they are safe in bus names
     // and paths whatever a client sends.
     const QString name = Server::escapeName(account.toString());
     if (m_connections.value(name))
-        return notAvailable;
+        return Server::ErrorCode::NotAvailable;
     auto* connection = new RobustConnection(getName(), protocolName, name, account.toString(), this);
     connection->startService();
     m_connections.insert(name, connection);

@@ -281,6 +281,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tableName");
         QTest::addColumn<QString>("sentName");
 
+        // Success (an empty sentName): the ordinary reply goes out alone.
+        QTest::newRow("0") << 0 << QStringLiteral("OK") << QString();
         const QString failed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
         QTest::newRow("2") << 2 << failed << failed;
         QTest::newRow("21") << 21 << QStringLiteral("org.freedesktop.DBus.Error.UnknownObject")
@@ -309,23 +311,18 @@ private Q_SLOTS:
         service.startService();
         const QList<RawReply> replies = rawCall(service, QStringLiteral("Fail"), {code});
         QCOMPARE(replies.size(), 1);
-        QVERIFY(replies.at(0).isError);
+        const bool success = sentName.isEmpty();
+        QCOMPARE(replies.at(0).isError, !success);
         QCOMPARE(replies.at(0).errorName, sentName);
-        QCOMPARE(replies.at(0).strings, QStringList(failText));
-        QVERIFY(service.lastAnswered);
+        QCOMPARE(replies.at(0).strings, QStringList(success ? QStringLiteral("result") : failText));
+        QCOMPARE(service.lastAnswered, !success);
     }
 
-    void successSendsNothing()
+    // Outside a call as well: nothing to send, nothing marked.
+    void successOutsideCallSendsNothing()
     {
         ProbeService service(QStringLiteral("success"));
         service.startService();
-        const QList<RawReply> replies = rawCall(service, QStringLiteral("Fail"), {0});
-        QCOMPARE(replies.size(), 1);
-        QVERIFY(!replies.at(0).isError);
-        QCOMPARE(replies.at(0).strings, QStringList(QStringLiteral("result")));
-        QVERIFY(!service.lastAnswered);
-
-        // Outside a call as well: nothing to send, nothing marked.
         const QDBusMessage message = QDBusMessage::createMethodCall(service.getBusName(), service.getObjectPath(),
                                                                     probeInterface, QStringLiteral("Fail"));
         QVERIFY(!service.checkForError(0, message, failText));

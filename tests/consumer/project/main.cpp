@@ -24,7 +24,7 @@ public:
     int GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList) override
     {
         Q_UNUSED(parametersList)
-        return protocol == MyProtocol() ? 0 : 411; // NotImplemented
+        return protocol == MyProtocol() ? Server::ErrorCode::NoError : Server::ErrorCode::NotImplemented;
     }
 
     QStringList ListProtocols() override { return QStringList{MyProtocol()}; }
@@ -36,7 +36,7 @@ public:
         Q_UNUSED(parameters)
         Q_UNUSED(busName)
         Q_UNUSED(objectPath)
-        return 411; // NotImplemented
+        return Server::ErrorCode::NotImplemented;
     }
 };
 
