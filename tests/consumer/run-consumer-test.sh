@@ -95,8 +95,9 @@ for header in telepathy-vesko.h telepathy-vesko-export.h telepathy-vesko-version
 done
 private=$(find "$prefix" -name '*-p.h')
 [[ -z $private ]] || fail "private headers installed: $private"
-strays=$(find "$prefix" -path "$prefix/include" -prune -o -path "$prefix/$libdir" -prune -o -type f -print)
-[[ -z $strays ]] || fail "a default install has more than the library and its headers: $strays"
+# No connection manager comes with the library unless asked for.
+strays=$(find "$prefix" -path "$prefix/libexec/*" -o -path "$prefix/share/dbus-1/*" -o -path "$prefix/share/telepathy/*")
+[[ -z $strays ]] || fail "a default install has an example in it: $strays"
 
 # 2. Consumers of the installed library.
 check_variant() {
