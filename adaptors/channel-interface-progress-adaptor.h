@@ -19,10 +19,18 @@ class TELEPATHY_VESKO_EXPORT ChannelInterfaceProgressAdaptor : public QDBusAbstr
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Channel.Interface.Progress")
 
 public:
+    /**
+     * Creates the adaptor as a child of @p parent, the channel it exports; create it before the channel's
+     * startService() and list the interface with addInterface().
+     */
     explicit ChannelInterfaceProgressAdaptor(QObject* parent);
+    /** Destroyed with its channel. */
     ~ChannelInterfaceProgressAdaptor() override;
 
 Q_SIGNALS:
+    /**
+     * D-Bus signal ActualProgressState: relayed from the channel's signal of the same name; emit that one, not this.
+     */
     void ActualProgressState(uint progressStage, uint progressValue, const QString& progressToken);
 };
 

@@ -25,10 +25,15 @@ class TELEPATHY_VESKO_EXPORT ConnectionAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection")
+    /** The read-only D-Bus property SelfHandle (see selfHandle()). */
     Q_PROPERTY(uint SelfHandle READ selfHandle)
+    /** The read-only D-Bus property Interfaces (see interfaces()). */
     Q_PROPERTY(QStringList Interfaces READ interfaces)
+    /** The read-only D-Bus property Status (see status()). */
     Q_PROPERTY(uint Status READ status)
+    /** The read-only D-Bus property HasImmortalHandles (see hasImmortalHandles()). */
     Q_PROPERTY(bool HasImmortalHandles READ hasImmortalHandles)
+    /** The read-only D-Bus property SelfID (see selfID()). */
     Q_PROPERTY(QString SelfID READ selfID)
 
 public:
@@ -39,6 +44,7 @@ public:
      * SelfContactChanged with the new handle's identifier.
      */
     explicit ConnectionAdaptor(QObject* parent);
+    /** Destroyed with its connection. */
     ~ConnectionAdaptor() override;
 
     /** The SelfHandle property: the connection's selfHandle(). */
@@ -65,22 +71,60 @@ public:
     uint GetStatus();
 
 public Q_SLOTS:
+    /**
+     * D-Bus method Connect: forwards to the connection's Connect() and answers with its results or its error code.
+     * Called by QtDBus, not by the integrator.
+     */
     void Connect();
+    /**
+     * D-Bus method Disconnect: forwards to the connection's Disconnect() and answers with its results or its error
+     * code. Called by QtDBus, not by the integrator.
+     */
     void Disconnect();
+    /**
+     * D-Bus method GetInterfaces: the connection's interfaces() (Contacts, Requests and those added with
+     * addInterface()).
+     */
     QStringList GetInterfaces();
+    /**
+     * D-Bus method GetProtocol: forwards to the connection's getProtocol() and answers with its results or its error
+     * code. Called by QtDBus, not by the integrator.
+     */
     QString GetProtocol();
     uint GetStatus(const QDBusMessage& message);
     uint GetSelfHandle(const QDBusMessage& message);
+    /**
+     * D-Bus method HoldHandles: forwards to the connection's HoldHandles() and answers with its results or its error
+     * code. Called by QtDBus, not by the integrator.
+     */
     void HoldHandles(uint handleType, const Tp::UIntList& Handles, const QDBusMessage& message);
+    /**
+     * D-Bus method InspectHandles: forwards to the connection's InspectHandles() and answers with its results or its
+     * error code. Called by QtDBus, not by the integrator.
+     */
     QStringList InspectHandles(uint handleType, const Tp::UIntList& Handles, const QDBusMessage& message);
+    /**
+     * D-Bus method ReleaseHandles: forwards to the connection's ReleaseHandles() and answers with its results or its
+     * error code. Called by QtDBus, not by the integrator.
+     */
     void ReleaseHandles(uint handleType, const Tp::UIntList& Handles, const QDBusMessage& message);
+    /**
+     * D-Bus method RequestHandles: forwards to the connection's RequestHandles() and answers with its results or its
+     * error code. Called by QtDBus, not by the integrator.
+     */
     Tp::UIntList RequestHandles(uint handleType, const QStringList& Identifiers, const QDBusMessage& message);
 
 Q_SIGNALS:
+    /** D-Bus signal ConnectionError: relayed from the connection's signal of the same name; emit that one, not this. */
     void ConnectionError(const QString& Error, const QVariantMap& Details);
+    /** D-Bus signal NewChannel: relayed from the connection's signal of the same name; emit that one, not this. */
     void NewChannel(const QDBusObjectPath& Object_Path, const QString& Channel_Type, uint Handle_Type, uint Handle,
                     bool Suppress_Handler);
+    /**
+     * D-Bus signal SelfHandleChanged: relayed from the connection's signal of the same name; emit that one, not this.
+     */
     void SelfHandleChanged(uint Self_Handle);
+    /** D-Bus signal StatusChanged: relayed from the connection's signal of the same name; emit that one, not this. */
     void StatusChanged(uint Status, uint Reason);
     /** The self contact changed: its new handle and identifier (see the constructor). */
     void SelfContactChanged(uint Self_Handle, const QString& Self_ID);

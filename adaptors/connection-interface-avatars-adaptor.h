@@ -23,13 +23,21 @@ class TELEPATHY_VESKO_EXPORT ConnectionInterfaceAvatarsAdaptor : public QDBusAbs
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection.Interface.Avatars")
+    /** The read-only D-Bus property SupportedAvatarMIMETypes (see supportedAvatarMimeTypes()). */
     Q_PROPERTY(QStringList SupportedAvatarMIMETypes READ supportedAvatarMimeTypes)
+    /** The read-only D-Bus property MinimumAvatarHeight (see minimumAvatarHeight()). */
     Q_PROPERTY(uint MinimumAvatarHeight READ minimumAvatarHeight)
+    /** The read-only D-Bus property MinimumAvatarWidth (see minimumAvatarWidth()). */
     Q_PROPERTY(uint MinimumAvatarWidth READ minimumAvatarWidth)
+    /** The read-only D-Bus property RecommendedAvatarHeight (see recommendedAvatarHeight()). */
     Q_PROPERTY(uint RecommendedAvatarHeight READ recommendedAvatarHeight)
+    /** The read-only D-Bus property RecommendedAvatarWidth (see recommendedAvatarWidth()). */
     Q_PROPERTY(uint RecommendedAvatarWidth READ recommendedAvatarWidth)
+    /** The read-only D-Bus property MaximumAvatarHeight (see maximumAvatarHeight()). */
     Q_PROPERTY(uint MaximumAvatarHeight READ maximumAvatarHeight)
+    /** The read-only D-Bus property MaximumAvatarWidth (see maximumAvatarWidth()). */
     Q_PROPERTY(uint MaximumAvatarWidth READ maximumAvatarWidth)
+    /** The read-only D-Bus property MaximumAvatarBytes (see maximumAvatarBytes()). */
     Q_PROPERTY(uint MaximumAvatarBytes READ maximumAvatarBytes)
 
 public:

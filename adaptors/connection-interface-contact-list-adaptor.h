@@ -28,10 +28,15 @@ class TELEPATHY_VESKO_EXPORT ConnectionInterfaceContactListAdaptor : public QDBu
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection.Interface.ContactList")
+    /** The read-only D-Bus property ContactListState (see contactListState()). */
     Q_PROPERTY(uint ContactListState READ contactListState)
+    /** The read-only D-Bus property ContactListPersists (see contactListPersists()). */
     Q_PROPERTY(bool ContactListPersists READ contactListPersists)
+    /** The read-only D-Bus property CanChangeContactList (see canChangeContactList()). */
     Q_PROPERTY(bool CanChangeContactList READ canChangeContactList)
+    /** The read-only D-Bus property RequestUsesMessage (see requestUsesMessage()). */
     Q_PROPERTY(bool RequestUsesMessage READ requestUsesMessage)
+    /** The read-only D-Bus property DownloadAtConnection (see downloadAtConnection()). */
     Q_PROPERTY(bool DownloadAtConnection READ downloadAtConnection)
 
 public:

@@ -26,15 +26,26 @@ class TELEPATHY_VESKO_EXPORT ConnectionInterfaceContactsAdaptor : public QDBusAb
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection.Interface.Contacts")
+    /** The read-only D-Bus property ContactAttributeInterfaces (see contactAttributeInterfaces()). */
     Q_PROPERTY(QStringList ContactAttributeInterfaces READ contactAttributeInterfaces)
 
 public:
+    /**
+     * Creates the adaptor as a child of @p parent, the connection it exports; AbstractConnection::startService()
+     * creates it.
+     */
     explicit ConnectionInterfaceContactsAdaptor(QObject* parent);
+    /** Destroyed with its connection. */
     ~ConnectionInterfaceContactsAdaptor() override;
 
+    /** The ContactAttributeInterfaces property, read from the connection's contactAttributeInterfaces(). */
     QStringList contactAttributeInterfaces() const;
 
 public Q_SLOTS:
+    /**
+     * D-Bus method GetContactAttributes: forwards to the connection's GetContactAttributes() and answers with its
+     * results or its error code. Called by QtDBus, not by the integrator.
+     */
     Tp::ContactAttributesMap GetContactAttributes(Tp::UIntList Handles, const QStringList& Interfaces, bool Hold,
                                                   const QDBusMessage& message);
 };

@@ -23,7 +23,9 @@ class TELEPATHY_VESKO_EXPORT ConnectionInterfaceSimplePresenceAdaptor : public Q
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection.Interface.SimplePresence")
+    /** The read-only D-Bus property Statuses (see statuses()). */
     Q_PROPERTY(Tp::SimpleStatusSpecMap Statuses READ statuses)
+    /** The read-only D-Bus property MaximumStatusMessageLength (see maximumStatusMessageLength()). */
     Q_PROPERTY(uint MaximumStatusMessageLength READ maximumStatusMessageLength)
 
 public:

@@ -21,21 +21,44 @@ class TELEPATHY_VESKO_EXPORT ConnectionManagerAdaptor : public QDBusAbstractAdap
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.ConnectionManager")
+    /** The read-only D-Bus property Interfaces (see interfaces()). */
     Q_PROPERTY(QStringList Interfaces READ interfaces)
 
 public:
+    /**
+     * Creates the adaptor as a child of @p parent, the connection manager it exports;
+     * AbstractConnectionManager::startService() creates it.
+     */
     explicit ConnectionManagerAdaptor(QObject* parent);
+    /** Destroyed with its connection manager. */
     ~ConnectionManagerAdaptor() override;
 
+    /** The Interfaces property, read from the connection manager's interfaces(). */
     QStringList interfaces() const;
 
 public Q_SLOTS:
+    /**
+     * D-Bus method GetParameters: forwards to the connection manager's GetParameters() and answers with its results or
+     * its error code. Called by QtDBus, not by the integrator.
+     */
     Tp::ParamSpecList GetParameters(const QString& Protocol, const QDBusMessage& message);
+    /**
+     * D-Bus method ListProtocols: forwards to the connection manager's ListProtocols() and answers with its results or
+     * its error code. Called by QtDBus, not by the integrator.
+     */
     QStringList ListProtocols();
+    /**
+     * D-Bus method RequestConnection: forwards to the connection manager's RequestConnection() and answers with its
+     * results or its error code. Called by QtDBus, not by the integrator.
+     */
     void RequestConnection(const QString& protocol, const QVariantMap& parameters, const QDBusMessage& message,
                            QString& busName, QDBusObjectPath& objectPath);
 
 Q_SIGNALS:
+    /**
+     * D-Bus signal NewConnection: relayed from the connection manager's signal of the same name; emit that one, not
+     * this.
+     */
     void NewConnection(const QString& busName, const QDBusObjectPath& objectPath, const QString& protocol);
 };
 

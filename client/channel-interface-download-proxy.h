@@ -23,12 +23,19 @@ class TELEPATHY_VESKO_EXPORT ChannelInterfaceDownloadProxy : public QDBusAbstrac
     Q_OBJECT
 
 public:
+    /** A proxy for the Download interface of the channel at @p path of the bus name @p service, on @p connection. */
     ChannelInterfaceDownloadProxy(const QString& service, const QString& path, const QDBusConnection& connection,
                                   QObject* parent = nullptr);
+    /** Destroys the proxy; calls under way still get their replies. */
     ~ChannelInterfaceDownloadProxy() override;
 
 public Q_SLOTS:
+    /** Calls Cancel: stops the download of @p Message_Id; the reply holds 0 or the channel's error. */
     QDBusPendingReply<uint> Cancel(const QString& Message_Id);
+    /**
+     * Calls Download: asks the channel to download the content of @p Message_Id from @p url; Started and Completed
+     * follow.
+     */
     QDBusPendingReply<uint> Download(const QString& Message_Id, const QString& url);
     /**
      * Cancels every download on the channel. The library's channels answer
@@ -40,10 +47,13 @@ public Q_SLOTS:
      * InvalidSignature error for every holder of the call.
      */
     QDBusPendingReply<uint> CancelAll();
+    /** Calls SendReadReport: asks the channel to tell @p to that @p messageId was read (@p isRead) or not. */
     QDBusPendingReply<uint> SendReadReport(const QString& messageId, const QString& to, bool isRead);
 
 Q_SIGNALS:
+    /** The channel's Completed signal: the download of @p Message_Id ended with @p Status_Code (0 for success). */
     void Completed(const QString& Message_Id, uint Status_Code);
+    /** The channel's Started signal: the download of @p Message_Id began. */
     void Started(const QString& Message_Id);
 };
 

@@ -20,12 +20,20 @@ namespace Server {
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceDownload
 {
 public:
+    /** Destroys the interface part of the channel. */
     virtual ~AbstractChannelInterfaceDownload();
 
+    /**
+     * Download: start downloading the content of the message @p Message_Id
+     * from @p url and return; the channel emits Started(id) when it begins and
+     * Completed(id, status) (0 for success) when it ends; the adaptor relays both.
+     */
     virtual int Download(const QString& Message_Id, const QString& url) = 0;
+    /** Cancel: stop the download of @p Message_Id (Completed follows with its status); an error code if there is none. */
     virtual int Cancel(const QString& Message_Id) = 0;
     /** Cancels every download; the bus caller always gets an empty reply. */
     virtual void CancelAll() = 0;
+    /** SendReadReport: tell @p to that the message @p messageId was read (@p isRead) or not. */
     virtual int SendReadReport(const QString& messageId, const QString& to, bool isRead) = 0;
 };
 

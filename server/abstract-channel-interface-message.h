@@ -23,14 +23,32 @@ namespace Server {
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceMessage
 {
 public:
+    /** Destroys the interface part of the channel. */
     virtual ~AbstractChannelInterfaceMessage();
 
+    /** The DeliveryReportingSupport property: Tp::DeliveryReportingSupportFlags, 0 if no delivery reports come. */
     virtual uint deliveryReportingSupport() = 0;
+    /** The MessagePartSupportFlags property: Tp::MessagePartSupportFlags, 0 for plain single-part messages. */
     virtual uint messagePartSupportFlags() = 0;
+    /** The PendingMessages property: the received messages not acknowledged yet, each a list of parts. */
     virtual MessagePartListList pendingMessages() = 0;
+    /** The SupportedContentTypes property: the MIME types SendMessage() accepts, e.g. "text/plain". */
     virtual QStringList supportedContentTypes() = 0;
+    /**
+     * Messages.GetPendingMessageContent: the content of the parts @p Parts
+     * of the pending message @p Message_ID, by part number, into @p content.
+     * InvalidArgument for an unknown message or part.
+     */
     virtual int GetPendingMessageContent(uint Message_ID, const Tp::UIntList& Parts,
                                          Tp::MessagePartContentMap& content) = 0;
+    /**
+     * Messages.SendMessage: send @p Message (part 0 the header, then the
+     * content parts) and set @p token to a token identifying it (may be
+     * empty); emit MessageSent (and Type.Text's Sent) once sent. To answer
+     * later, take the call with the adaptor's delayRequest() and return its
+     * result. InvalidArgument for a malformed message, NotImplemented for a
+     * content type not supported.
+     */
     virtual int SendMessage(const MessagePartList& Message, uint Flags, QString& token) = 0;
     /**
      * The MessageTypes property: the Channel_Text_Message_Type values that

@@ -20,7 +20,13 @@ class TELEPATHY_VESKO_EXPORT AbstractChannel : public AbstractService
     Q_OBJECT
 
 public:
+    /**
+     * A channel named @p name (unique among its connection's channels, e.g.
+     * "text1") of the connection @p parent, which must be the
+     * AbstractConnection it belongs to.
+     */
     AbstractChannel(const QString& name, QObject* parent);
+    /** Destroys the channel and its adaptors; close it first (Closed, then the connection's ChannelClosed). */
     ~AbstractChannel() override;
 
     /** Creates the Channel adaptor and publishes the channel on its connection's bus connection. */
@@ -30,22 +36,35 @@ public:
     /** The parent's bus name; empty when the parent is not a service. */
     QString getBusName() const override;
 
+    /** The ChannelType property, e.g. "org.freedesktop.Telepathy.Channel.Type.Text"; it never changes. */
     virtual QString channelType() = 0;
+    /** The InitiatorHandle property: who opened the channel (the self handle for a channel the user requested). */
     virtual uint initiatorHandle() = 0;
+    /** The InitiatorID property: the identifier of initiatorHandle(). */
     virtual QString initiatorID() = 0;
+    /** The Requested property: true if a client requested the channel, false if the network opened it. */
     virtual bool requested() = 0;
+    /** The TargetHandle property: the contact (or room) the channel is with; 0 if none. */
     virtual uint targetHandle() = 0;
+    /** The TargetHandleType property: 1 for a contact, 0 if there is no target. */
     virtual uint targetHandleType() = 0;
+    /** The TargetID property: the identifier of targetHandle(). */
     virtual QString targetID() = 0;
 
 public Q_SLOTS:
-    /** Closes the channel; returns an error code. */
+    /**
+     * Channel.Close: close the channel, emit Closed() and let the connection
+     * emit ChannelClosed; returns an error code (NotImplemented if it cannot
+     * be closed).
+     */
     virtual int Close() = 0;
+    /** Channel.GetChannelType: the same as channelType(). */
     virtual QString GetChannelType() = 0;
     /** Sets both: the target handle type, then the target handle. */
     virtual void GetHandle(uint& Target_Handle_Type, uint& Target_Handle) = 0;
 
 Q_SIGNALS:
+    /** Channel.Closed: emit it when the channel has closed (Close() or the network), then stopService(). */
     void Closed();
 };
 

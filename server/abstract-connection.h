@@ -32,8 +32,15 @@ class TELEPATHY_VESKO_EXPORT AbstractConnection : public AbstractService
     Q_OBJECT
 
 public:
+    /**
+     * A connection of the manager @p connectionManagerName for @p protocol,
+     * named @p name (unique among the manager's connections, usually the
+     * escaped account: pass user text through escapeName()). Nothing is
+     * published until startService().
+     */
     AbstractConnection(const QString& connectionManagerName, const QString& protocol, const QString& name,
                        QObject* parent);
+    /** Destroys the connection and its adaptors; call stopService() first, so that its last signals go out. */
     ~AbstractConnection() override;
 
     /**
@@ -43,27 +50,84 @@ public:
      * Avatars, ContactList), and publishes the connection.
      */
     void startService() override;
+    /** "/org/freedesktop/Telepathy/Connection/<cm>/<protocol>/<name>"; channels are published below it. */
     QString getObjectPath() const override;
+    /** "org.freedesktop.Telepathy.Connection.<cm>.<protocol>.<name>", the name the connection claims. */
     QString getBusName() const override;
 
 public Q_SLOTS:
+    /** The protocol as it appears in the bus name and path (every "-" made "_"). */
     virtual QString getProtocol() const;
+    /**
+     * Connection.Connect: start connecting to the network and return at
+     * once. Emit StatusChanged(Connecting, reason), then Connected or
+     * Disconnected (with a reason; ConnectionError first if there is more
+     * to say). Calling it again while connecting or connected does nothing.
+     */
     virtual void Connect() = 0;
+    /**
+     * Connection.Disconnect: close every channel (emitting ChannelClosed),
+     * emit StatusChanged(Disconnected, Requested) and stopService(); the
+     * connection cannot be used again.
+     */
     virtual void Disconnect() = 0;
+    /** Connection.GetStatus: 0 Connected, 1 Connecting, 2 Disconnected (Tp::ConnectionStatus). */
     virtual uint GetStatus() = 0;
+    /** The handle of the user's own contact (Connection.SelfHandle); emit SelfHandleChanged when it changes. */
     virtual uint selfHandle() = 0;
+    /**
+     * Connection.RequestHandles: the handles of @p Identifiers of type
+     * @p Handle_Type (1 for contacts), in order, into @p list. Return
+     * InvalidHandle for an identifier that cannot be a contact,
+     * NotImplemented for a handle type the protocol does not have,
+     * Disconnected while not connected.
+     */
     virtual int RequestHandles(uint Handle_Type, const QStringList& Identifiers, Tp::UIntList& list) = 0;
+    /** Connection.HoldHandles: keep @p Handles valid for the caller; InvalidHandle for one never given out. */
     virtual int HoldHandles(uint Handle_Type, const Tp::UIntList& Handles) = 0;
+    /** Connection.InspectHandles: the identifiers of @p Handles, in order, into @p list; InvalidHandle for an unknown one. */
     virtual int InspectHandles(uint Handle_Type, const Tp::UIntList& Handles, QStringList& list) = 0;
+    /** Connection.ReleaseHandles: the caller no longer needs @p Handles; InvalidHandle for an unknown one. */
     virtual int ReleaseHandles(uint Handle_Type, const Tp::UIntList& Handles) = 0;
+    /**
+     * The Contacts.ContactAttributeInterfaces property: the interfaces whose
+     * attributes GetContactAttributes() can give. Connection itself is
+     * always implied.
+     */
     virtual QStringList contactAttributeInterfaces() = 0;
+    /**
+     * Contacts.GetContactAttributes: for every valid handle of @p Handles,
+     * a map with at least "org.freedesktop.Telepathy.Connection/contact-id"
+     * (the identifier), plus the attributes of each of @p Interfaces that
+     * the connection supports (skip the others). Invalid handles are left
+     * out, not an error. @p Hold asks to hold the handles as HoldHandles()
+     * does.
+     */
     virtual int GetContactAttributes(Tp::UIntList Handles, const QStringList& Interfaces, bool Hold,
                                      Tp::ContactAttributesMap& Attributes) = 0;
+    /**
+     * Requests.CreateChannel: create and start a new channel as asked by
+     * @p Request (ChannelType, TargetHandleType, TargetHandle or TargetID),
+     * set @p Channel to its path and @p Properties to its immutable
+     * properties (ChannelType, TargetHandle, TargetHandleType, TargetID,
+     * InitiatorHandle, InitiatorID, Requested, Interfaces). NotImplemented
+     * for a channel class not offered, InvalidArgument for a malformed
+     * request. After the reply, emit NewChannels and NewChannel for it
+     * (QTimer::singleShot(0, ...) is late enough).
+     */
     virtual int CreateChannel(const Tp::QualifiedPropertyValueMap& Request, QDBusObjectPath& Channel,
                               Tp::QualifiedPropertyValueMap& Properties) = 0;
+    /**
+     * Requests.EnsureChannel: as CreateChannel(), but hand back an existing
+     * channel that matches @p Request if there is one. @p Yours is true
+     * only when the channel was created for this call (then emit the
+     * signals as CreateChannel() does).
+     */
     virtual int EnsureChannel(const Tp::QualifiedPropertyValueMap& Request, bool& Yours, QDBusObjectPath& Channel,
                               Tp::QualifiedPropertyValueMap& Properties) = 0;
+    /** The Requests.Channels property: every open channel with its immutable properties. */
     virtual ChannelDetailsList channels() = 0;
+    /** The Requests.RequestableChannelClasses property: the channel requests CreateChannel() accepts. */
     virtual RequestableChannelClassList requestableChannelClasses() = 0;
     /**
      * The HasImmortalHandles property: true when every handle stays valid
@@ -76,12 +140,22 @@ public Q_SLOTS:
     virtual bool hasImmortalHandles() const;
 
 Q_SIGNALS:
+    /** Connection.ConnectionError: a protocol-specific error name and details, emitted just before StatusChanged(Disconnected). */
     void ConnectionError(const QString& Error, const QVariantMap& Details);
+    /**
+     * Connection.NewChannel (older clients listen to it): emit it with
+     * NewChannels for every new channel, after the reply to the request
+     * that created it.
+     */
     void NewChannel(const QDBusObjectPath& Object_Path, const QString& Channel_Type, uint Handle_Type, uint Handle,
                     bool Suppress_Handler);
+    /** Connection.SelfHandleChanged: the user's own handle changed (selfHandle()). */
     void SelfHandleChanged(uint Self_Handle);
+    /** Connection.StatusChanged: emit it for every change of GetStatus(), with a Tp::ConnectionStatusReason. */
     void StatusChanged(uint Status, uint Reason);
+    /** Requests.ChannelClosed: a channel listed in channels() has closed; emit it after the channel's own Closed. */
     void ChannelClosed(const QDBusObjectPath& Removed);
+    /** Requests.NewChannels: new channels with their immutable properties, after the reply that created them. */
     void NewChannels(Tp::ChannelDetailsList Channels);
 
 private:

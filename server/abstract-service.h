@@ -33,7 +33,12 @@ class TELEPATHY_VESKO_EXPORT AbstractService : public QObject
     Q_OBJECT
 
 public:
+    /**
+     * A service named @p name (the last element of its bus name and path).
+     * The Qt @p parent owns it; a channel's parent must be its connection.
+     */
     AbstractService(const QString& name, QObject* parent);
+    /** Destroys the service and its adaptors; QtDBus forgets the object with it. */
     ~AbstractService() override;
 
     /**
@@ -53,11 +58,19 @@ public:
      * leaveBus() instead.
      */
     virtual void stopService();
+    /** The name given to the constructor. */
     virtual QString getName() const;
+    /** The object path the service is published at; each service class derives it from its name. */
     virtual QString getObjectPath() const = 0;
+    /** The bus name the service claims (a channel: its connection's), also the name of its bus connection. */
     virtual QString getBusName() const = 0;
     /** The additional interface names given with addInterface(), in that order. */
     virtual QStringList interfaces() const;
+    /**
+     * Lists @p name among the service's optional interfaces (the Interfaces
+     * property); call it for each optional interface whose adaptor you
+     * create, before startService().
+     */
     virtual void addInterface(const QString& name);
 
     /**

@@ -16,7 +16,9 @@
  */
 struct ChannelDetails
 {
+    /** The channel's object path. */
     QDBusObjectPath channel;
+    /** The channel's immutable properties, by qualified name (as CreateChannel() returns them). */
     QVariantMap properties;
 };
 

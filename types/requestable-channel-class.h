@@ -16,7 +16,9 @@
  */
 struct RequestableChannelClass
 {
+    /** Properties a request must have with exactly these values, e.g. ChannelType and TargetHandleType. */
     QVariantMap fixedProperties;
+    /** Further properties a request may set, e.g. "org.freedesktop.Telepathy.Channel.TargetID". */
     QStringList allowedProperties;
 };
 
