@@ -1,20 +1,23 @@
 #!/bin/bash
-# run-consumer-test.sh CMAKE BUILD_DIR LIBDIR SOURCE_DIR
+# run-consumer-test.sh installed|subdirectory CMAKE BUILD_DIR LIBDIR SOURCE_DIR
+# installed:
 # 1. Installs the build with `cmake --install --prefix P`: the library's
 #    layout, and no example in a default install.
 # 2. Builds the connection manager in project/ against that prefix with
 #    find_package and with pkg-config, and runs each on a private bus.
 # 3. Installs the example component into P: its .service file names the
 #    program under P, and D-Bus activation from P starts it.
+# subdirectory:
 # 4. Builds project/ with the library's source tree as a subdirectory,
 #    configured with CMAKE_INSTALL_PREFIX=P2, runs it, installs it without
 #    --prefix and checks the example's activation from P2 the same way.
 set -euo pipefail
 
-cmake=$1
-build_dir=$2
-libdir=$3
-source_dir=$4
+mode=$1
+cmake=$2
+build_dir=$3
+libdir=$4
+source_dir=$5
 project=$(cd "$(dirname "$0")/project" && pwd)
 
 work=$(mktemp -d)
@@ -78,6 +81,38 @@ check_example_activation() {
     ' activate "$echo_name" "$echo_path" || fail "activation of $echo_name from $prefix"
 }
 
+check_variant() {
+    local variant=$1
+    shift
+    local dir=$work/build-$variant
+    if ! { "$cmake" -S "$project" -B "$dir" -DCONSUMER_MODE="$variant" "$@" &&
+           "$cmake" --build "$dir" --parallel "$jobs" --target consumer-cm; } >"$dir.log" 2>&1; then
+        cat "$dir.log"
+        fail "$variant: the consumer does not build"
+    fi
+    LD_LIBRARY_PATH=${prefix:+$prefix/$libdir} run_manager "$dir/consumer-cm" "found-by-$variant" ||
+        fail "$variant: ListProtocols did not answer \"found-by-$variant\""
+    echo "ok: $variant (${SECONDS}s)"
+}
+
+if [[ $mode == subdirectory ]]; then
+    # 4. The library as a subdirectory; its example installed to the prefix
+    #    given at configure time. No optimisation: only the build system is
+    #    under test.
+    prefix=
+    prefix2=$work/prefix2
+    check_variant add-subdirectory -DVESKO_SOURCE_DIR="$source_dir" -DCMAKE_BUILD_TYPE= \
+        -DCMAKE_INSTALL_PREFIX="$prefix2" -DVESKO_BUILD_EXAMPLES=ON -DVESKO_INSTALL_EXAMPLES=ON
+    "$cmake" --build "$work/build-add-subdirectory" --parallel "$jobs" --target veskoecho \
+        >>"$work/build-add-subdirectory.log" 2>&1 ||
+        { cat "$work/build-add-subdirectory.log"; fail "add-subdirectory: the example does not build"; }
+    "$cmake" --install "$work/build-add-subdirectory" >"$work/install.log" ||
+        { cat "$work/install.log"; fail "install to $prefix2"; }
+    check_example_activation "$prefix2"
+    echo "ok: example installed to the configured prefix (${SECONDS}s)"
+    exit 0
+fi
+
 # 1. The default install.
 prefix=$work/prefix
 "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
@@ -100,19 +135,6 @@ strays=$(find "$prefix" -path "$prefix/libexec/*" -o -path "$prefix/share/dbus-1
 [[ -z $strays ]] || fail "a default install has an example in it: $strays"
 
 # 2. Consumers of the installed library.
-check_variant() {
-    local variant=$1
-    shift
-    local dir=$work/build-$variant
-    if ! { "$cmake" -S "$project" -B "$dir" -DCONSUMER_MODE="$variant" "$@" &&
-           "$cmake" --build "$dir" --parallel "$jobs" --target consumer-cm; } >"$dir.log" 2>&1; then
-        cat "$dir.log"
-        fail "$variant: the consumer does not build"
-    fi
-    LD_LIBRARY_PATH=$prefix/$libdir run_manager "$dir/consumer-cm" "found-by-$variant" ||
-        fail "$variant: ListProtocols did not answer \"found-by-$variant\""
-    echo "ok: $variant (${SECONDS}s)"
-}
 check_variant find-package -DCMAKE_PREFIX_PATH="$prefix"
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig check_variant pkg-config
 
@@ -121,14 +143,3 @@ PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig check_variant pkg-config
     { cat "$work/install.log"; fail "install of the examples"; }
 check_example_activation "$prefix"
 echo "ok: example installed with --prefix (${SECONDS}s)"
-
-# 4. The library as a subdirectory; its example installed to the prefix given
-#    at configure time. No optimisation: only the build system is under test.
-prefix2=$work/prefix2
-check_variant add-subdirectory -DVESKO_SOURCE_DIR="$source_dir" -DCMAKE_BUILD_TYPE= \
-    -DCMAKE_INSTALL_PREFIX="$prefix2" -DVESKO_BUILD_EXAMPLES=ON -DVESKO_INSTALL_EXAMPLES=ON
-"$cmake" --build "$work/build-add-subdirectory" --parallel "$jobs" --target veskoecho >>"$work/build-add-subdirectory.log" 2>&1 ||
-    { cat "$work/build-add-subdirectory.log"; fail "add-subdirectory: the example does not build"; }
-"$cmake" --install "$work/build-add-subdirectory" >>"$work/install.log" || { cat "$work/install.log"; fail "install to $prefix2"; }
-check_example_activation "$prefix2"
-echo "ok: example installed to the configured prefix (${SECONDS}s)"

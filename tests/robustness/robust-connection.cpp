@@ -304,7 +304,7 @@ int RobustConnection::SetPresence(const QString& Status, const QString& Status_M
 int RobustConnection::GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence)
 {
     if (!allValid(Contacts))
-        return invalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     for (uint contact : Contacts)
         Presence.insert(contact, contact == selfHandle() ? m_presence
                                                          : Tp::SimplePresence{2, QStringLiteral("available"), QString()});
@@ -320,7 +320,7 @@ int RobustConnection::GetAliasFlags(uint& Alias_Flags)
 int RobustConnection::GetAliases(const Tp::UIntList& Contacts, Tp::AliasMap& Aliases)
 {
     if (!allValid(Contacts))
-        return invalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     for (uint contact : Contacts)
         Aliases.insert(contact, m_aliases.value(contact, identifierOf(contact)));
     return 0;
@@ -329,7 +329,7 @@ int RobustConnection::GetAliases(const Tp::UIntList& Contacts, Tp::AliasMap& Ali
 int RobustConnection::SetAliases(const Tp::AliasMap& Aliases)
 {
     if (!allValid(Aliases.keys()))
-        return invalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     Tp::AliasPairList changed;
     for (auto it = Aliases.cbegin(); it != Aliases.cend(); ++it) {
         m_aliases.insert(it.key(), it.value());
@@ -347,7 +347,7 @@ QStringList RobustConnection::supportedAvatarMimeTypes()
 int RobustConnection::GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::AvatarTokenMap& Tokens)
 {
     if (!allValid(Contacts))
-        return invalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     for (uint contact : Contacts) {
         if (contact == selfHandle())
             Tokens.insert(contact, m_avatarToken);
@@ -358,7 +358,7 @@ int RobustConnection::GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::Ava
 int RobustConnection::RequestAvatars(const Tp::UIntList& Contacts)
 {
     if (!allValid(Contacts))
-        return invalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     if (Contacts.contains(selfHandle()) && !m_avatar.isEmpty())
         emit AvatarRetrieved(selfHandle(), m_avatarToken, m_avatar, QStringLiteral("image/png"));
     return 0;
@@ -423,7 +423,7 @@ int RobustConnection::RequestSubscription(const Tp::UIntList& Contacts, const QS
 {
     Q_UNUSED(Message)
     if (!allValid(Contacts))
-        return invalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     changeList(Contacts, 4, 4);
     return 0;
 }
@@ -436,7 +436,7 @@ int RobustConnection::AuthorizePublication(const Tp::UIntList& Contacts)
 int RobustConnection::RemoveContacts(const Tp::UIntList& Contacts)
 {
     if (!allValid(Contacts))
-        return invalidHandle;
+        return Server::ErrorCode::InvalidHandle;
     changeList(Contacts, 1, 1);
     return 0;
 }

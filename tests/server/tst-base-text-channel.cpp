@@ -2,6 +2,7 @@
 // its views (Text and Messages): unique ids, acknowledgement, the bound, and
 // sending through the integrator's one operation.
 
+#include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/base-connection.h>
 #include <telepathy-vesko/server/base-text-channel.h>
 #include <telepathy-vesko/server/register-types.h>
@@ -13,8 +14,8 @@
 
 namespace {
 
-const int NotImplemented = 411;
-const int InvalidArgument = 428;
+const int NotImplemented = Server::ErrorCode::NotImplemented; // an int, for the data tables
+const int InvalidArgument = Server::ErrorCode::InvalidArgument; // an int, for the data tables
 
 class Connection : public Server::BaseConnection
 {

@@ -1,6 +1,7 @@
 // The handle repository: normalisation, both directions, the errors of the
 // four handle operations, and a hundred thousand identifiers.
 
+#include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/handle-repository.h>
 
 #include <QTest>
@@ -11,9 +12,9 @@ using Server::HandleRepository;
 
 namespace {
 
-const int NotImplemented = 411;
-const int InvalidHandle = 422;
-const int InvalidArgument = 428;
+const int NotImplemented = Server::ErrorCode::NotImplemented; // an int, for the data tables
+const int InvalidHandle = Server::ErrorCode::InvalidHandle; // an int, for the data tables
+const int InvalidArgument = Server::ErrorCode::InvalidArgument; // an int, for the data tables
 
 // Ids of a protocol that names contacts user@domain and ignores the case of
 // the domain only.
