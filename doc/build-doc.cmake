@@ -1,16 +1,19 @@
-# cmake -DDOXYGEN=... -DDOXYFILE=... -DOUTPUT=... -DPYTHON=... -DCHECKER=... -P build-doc.cmake
-# Builds the HTML reference and fails, printing them, on any Doxygen warning
-# or on a public class or free function without a doc comment.
-file(REMOVE_RECURSE "${OUTPUT}/html" "${OUTPUT}/xml")
+# cmake -DDOXYGEN=... -DDOXYFILE=... -DOUTPUT=... -DBUILD_DIR=... -P build-doc.cmake
+# Installs the public headers (the Devel component of BUILD_DIR) into
+# OUTPUT/staging, so that the reference covers exactly what is installed, then
+# builds the HTML reference from them and fails, printing them, on any
+# Doxygen warning: among them every public member without a doc comment.
+file(REMOVE_RECURSE "${OUTPUT}/html" "${OUTPUT}/staging")
 file(MAKE_DIRECTORY "${OUTPUT}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component Devel --prefix "${OUTPUT}/staging"
+    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Installing the headers for the reference failed:\n${log}")
+endif()
 file(WRITE "${OUTPUT}/warnings.log" "")
 execute_process(COMMAND "${DOXYGEN}" "${DOXYFILE}" RESULT_VARIABLE result)
 file(READ "${OUTPUT}/warnings.log" warnings)
 if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
     message(FATAL_ERROR "Doxygen failed (exit ${result}):\n${warnings}")
-endif()
-execute_process(COMMAND "${PYTHON}" "${CHECKER}" "${OUTPUT}/xml" RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "Public API without a doc comment (see above)")
 endif()
 message(STATUS "API reference: ${OUTPUT}/html/index.html")

@@ -55,12 +55,14 @@ Tp::SimplePresence presence(const QString& status, const QString& message = QStr
 
 } // namespace
 
+//! [connection-name]
 EchoConnection::EchoConnection(const QString& account, QObject* parent)
     : AbstractConnection(QStringLiteral("veskoecho"), QStringLiteral("echo"),
                          Server::escapeName(EchoContacts::normalize(account)), parent)
     , m_status(Tp::ConnectionStatusDisconnected)
     , m_requestedPresence(presence(QStringLiteral("available")))
 {
+//! [connection-name]
     m_selfHandle = m_contacts.ensureHandle(account);
     // The user goes by the name part of the account until a client sets a nickname.
     m_roster.setAlias(m_selfHandle, m_contacts.identifier(m_selfHandle).section(QLatin1Char('@'), 0, 0));
@@ -84,6 +86,7 @@ EchoConnection::~EchoConnection() = default;
 
 // ---- status ---------------------------------------------------------------
 
+//! [connect]
 void EchoConnection::Connect()
 {
     if (m_status != Tp::ConnectionStatusDisconnected || m_finished)
@@ -111,6 +114,7 @@ void EchoConnection::Connect()
         m_carolTimer.start();
     });
 }
+//! [connect]
 
 void EchoConnection::Disconnect()
 {
@@ -135,11 +139,13 @@ uint EchoConnection::GetStatus()
     return m_status;
 }
 
+//! [status]
 void EchoConnection::setStatus(uint status)
 {
     m_status = status;
     emit StatusChanged(status, Tp::ConnectionStatusReasonRequested);
 }
+//! [status]
 
 uint EchoConnection::selfHandle()
 {
@@ -200,6 +206,7 @@ QStringList EchoConnection::contactAttributeInterfaces()
     return {TP_QT_IFACE_CONNECTION};
 }
 
+//! [contact-attributes]
 int EchoConnection::GetContactAttributes(Tp::UIntList Handles, const QStringList& /*Interfaces*/, bool /*Hold*/,
                                          Tp::ContactAttributesMap& Attributes)
 {
@@ -211,6 +218,7 @@ int EchoConnection::GetContactAttributes(Tp::UIntList Handles, const QStringList
     }
     return 0;
 }
+//! [contact-attributes]
 
 // ---- presence -------------------------------------------------------------
 
@@ -522,13 +530,16 @@ int EchoConnection::requestTextChannel(const Tp::QualifiedPropertyValueMap& requ
     if (!channel) {
         channel = new EchoTextChannel(QStringLiteral("text%1").arg(m_nextChannel++), this, contact,
                                       m_selfHandle, true);
+        //! [channel-closed]
         connect(channel, &Server::AbstractChannel::Closed, this, [this, channel]() {
             m_channels.removeOne(channel);
             emit ChannelClosed(QDBusObjectPath(channel->getObjectPath()));
         });
+        //! [channel-closed]
         connect(channel, &EchoTextChannel::withdrawn, channel, &QObject::deleteLater);
         channel->startService();
         m_channels << channel;
+        //! [announce-later]
         // Clients learn of a requested channel from the reply first, and only
         // then from NewChannels.
         QPointer<EchoTextChannel> announced(channel);
@@ -536,6 +547,7 @@ int EchoConnection::requestTextChannel(const Tp::QualifiedPropertyValueMap& requ
             if (announced)
                 announce(announced);
         });
+        //! [announce-later]
     }
     path = QDBusObjectPath(channel->getObjectPath());
     const QVariantMap immutable = channel->immutableProperties();
@@ -553,6 +565,7 @@ EchoTextChannel* EchoConnection::channelTo(uint contact) const
     return nullptr;
 }
 
+//! [announce]
 void EchoConnection::announce(EchoTextChannel* channel)
 {
     const QDBusObjectPath path(channel->getObjectPath());
@@ -560,3 +573,4 @@ void EchoConnection::announce(EchoTextChannel* channel)
     emit NewChannel(path, channel->channelType(), channel->targetHandleType(), channel->targetHandle(),
                     channel->requested());
 }
+//! [announce]

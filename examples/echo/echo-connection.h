@@ -26,11 +26,13 @@ class EchoTextChannel;
 // Deriving from the four interface classes is all it takes for the library
 // to export SimplePresence, Aliasing, Avatars and ContactList, and to add
 // their attributes to GetContactAttributes.
+//! [interfaces]
 class EchoConnection : public Server::AbstractConnection,
                        public Server::AbstractConnectionInterfaceSimplePresence,
                        public Server::AbstractConnectionInterfaceAliasing,
                        public Server::AbstractConnectionInterfaceAvatars,
                        public Server::AbstractConnectionInterfaceContactList
+//! [interfaces]
 {
     Q_OBJECT
 
@@ -66,10 +68,12 @@ public:
     ChannelDetailsList channels() override;
     RequestableChannelClassList requestableChannelClasses() override;
 
+    //! [presence]
     // org.freedesktop.Telepathy.Connection.Interface.SimplePresence
     Tp::SimpleStatusSpecMap statuses() override;
     int SetPresence(const QString& Status, const QString& Status_Message) override;
     int GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence) override;
+    //! [presence]
 
     // org.freedesktop.Telepathy.Connection.Interface.Aliasing
     int GetAliasFlags(uint& Alias_Flags) override;

@@ -37,6 +37,7 @@ int EchoManager::GetParameters(const QString& protocol, Tp::ParamSpecList& param
     return 0;
 }
 
+//! [request-connection]
 // The bus name and object path go out through the delayed call.
 int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& parameters, QString& /*busName*/,
                                    QDBusObjectPath& /*objectPath*/)
@@ -82,3 +83,4 @@ int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& p
     });
     return 0;
 }
+//! [request-connection]

@@ -66,6 +66,7 @@ EchoTextChannel::EchoTextChannel(const QString& name, EchoConnection* connection
 
 EchoTextChannel::~EchoTextChannel() = default;
 
+//! [immutable-properties]
 QVariantMap EchoTextChannel::immutableProperties()
 {
     const QString channel = TP_QT_IFACE_CHANNEL + QLatin1Char('.');
@@ -85,6 +86,7 @@ QVariantMap EchoTextChannel::immutableProperties()
         {messages + QLatin1String("DeliveryReportingSupport"), deliveryReportingSupport()},
     };
 }
+//! [immutable-properties]
 
 // ---- Channel --------------------------------------------------------------
 
@@ -346,6 +348,7 @@ int EchoTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QSt
     // A real network answers when it has taken the message; the echo network
     // takes it at the next turn of the event loop. The reply is held back
     // meanwhile, and its error form is sent if the channel closes first.
+    //! [delayed-reply]
     DelayedSend delayed;
     if (!m_messages->delayRequest(delayed.reply, delayed.errorReply, Server::ErrorCode::Cancelled)) {
         token = messageToken; // called directly, not through the bus: answer at once
@@ -362,6 +365,7 @@ int EchoTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QSt
         sent(type, text, parts, Flags, messageToken);
     });
     return 0;
+    //! [delayed-reply]
 }
 
 // ---- Download -------------------------------------------------------------

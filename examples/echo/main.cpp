@@ -18,12 +18,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("veskoecho"));
 
+    //! [main]
     // The D-Bus encodings of the Telepathy-Qt types, then the library's own.
     Tp::registerTypes();
     Server::registerTypes();
 
     EchoManager manager;
     manager.startService();
+    //! [main]
 
     // Started by hand or activated by the bus, only one copy may run.
     if (!manager.isPublished()) {
