@@ -7,6 +7,7 @@
 #    find_package and with pkg-config, and runs each on a private bus.
 # 3. Installs the example component into P: its .service file names the
 #    program under P, and D-Bus activation from P starts it.
+# Then builds and runs a test against the installed test kit (kit-project/).
 # subdirectory:
 # 4. Builds project/ with the library's source tree as a subdirectory,
 #    configured with CMAKE_INSTALL_PREFIX=P2, runs it, installs it without
@@ -128,6 +129,11 @@ for header in telepathy-vesko.h telepathy-vesko-export.h telepathy-vesko-version
               adaptors/connection-manager-adaptor.h client/channel-interface-download-proxy.h; do
     [[ -f $include/$header ]] || fail "header $header not installed"
 done
+for header in test/bus-test.h test/test-main.h test/raw-caller.h test/reply-monitor.h test/private-bus.h \
+              test/bus-signal-spy.h test/manager-activation.h; do
+    [[ -f $include/$header ]] || fail "test kit header $header not installed"
+done
+[[ -x $prefix/bin/telepathy-vesko-check ]] || fail "telepathy-vesko-check not installed"
 private=$(find "$prefix" -name '*-p.h')
 [[ -z $private ]] || fail "private headers installed: $private"
 # No connection manager comes with the library unless asked for.
@@ -143,3 +149,18 @@ PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig check_variant pkg-config
     { cat "$work/install.log"; fail "install of the examples"; }
 check_example_activation "$prefix"
 echo "ok: example installed with --prefix (${SECONDS}s)"
+
+# The test kit: a connection manager's own test built against it with
+# find_package(TelepathyVesko COMPONENTS Test), run on the private bus the
+# kit starts for it.
+kit_dir=$work/build-kit
+if ! { "$cmake" -S "$(dirname "$project")/kit-project" -B "$kit_dir" -DCMAKE_PREFIX_PATH="$prefix" \
+       && "$cmake" --build "$kit_dir"; } >"$kit_dir.log" 2>&1; then
+    cat "$kit_dir.log"
+    fail "the test-kit consumer does not build"
+fi
+env -u DBUS_SESSION_BUS_ADDRESS LD_LIBRARY_PATH=$prefix/$libdir "$kit_dir/kit-consumer-test" \
+    || fail "the test-kit consumer's test failed"
+PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --exists telepathy-vesko-test \
+    || fail "pkg-config does not find telepathy-vesko-test"
+echo "ok: test kit (${SECONDS}s)"
