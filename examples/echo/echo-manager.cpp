@@ -2,6 +2,8 @@
 
 #include "echo-connection.h"
 
+#include <telepathy-vesko/server/error-code.h>
+
 #include <QTimer>
 
 #include <TelepathyQt/Constants>
