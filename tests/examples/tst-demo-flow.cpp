@@ -33,8 +33,7 @@ private Q_SLOTS:
         // Without an attachment the client writes a file of its own: these lines.
         QByteArray ownFile;
         for (int line = 1; line <= 2000; ++line)
-            ownFile += "line " + QByteArray::number(line) + " of the attachment
-";
+            ownFile += "line " + QByteArray::number(line) + " of the attachment\n";
         QTest::newRow("file made by the client") << QString() << ownFile << QString();
         QTest::newRow("data url") << "data:text/plain;base64,SGVsbG8sIGVjaG8h" << QByteArray("Hello, echo!")
                                   << QString();
