@@ -91,7 +91,9 @@ public Q_SLOTS:
      * code. Called by QtDBus, not by the integrator.
      */
     QString GetProtocol();
+    /** D-Bus method GetStatus: the connection's GetStatus(). Called by QtDBus, not by the integrator. */
     uint GetStatus(const QDBusMessage& message);
+    /** D-Bus method GetSelfHandle: the connection's selfHandle(). Called by QtDBus, not by the integrator. */
     uint GetSelfHandle(const QDBusMessage& message);
     /**
      * D-Bus method HoldHandles: forwards to the connection's HoldHandles() and answers with its results or its error
