@@ -40,6 +40,12 @@ int main(int argc, char** argv)
             }
             return Bench::inspect(handles);
         }));
+    // GetInterfaces lists the plugged interfaces: the same two names the
+    // other servers answer with, in the same order.
+    connection->plugInterface(
+        Tp::AbstractConnectionInterfacePtr::dynamicCast(Tp::BaseConnectionContactsInterface::create()));
+    connection->plugInterface(Tp::AbstractConnectionInterfacePtr::dynamicCast(
+        Tp::BaseConnectionRequestsInterface::create(connection.data())));
     if (!connection->registerObject(&error))
         std::fprintf(stderr, "connection: %s\n", qPrintable(error.message()));
 
