@@ -1,5 +1,7 @@
 // The floor: hand-written QDBusAbstractAdaptors with the same members as the
-// library's server, straight on QtDBus, with no layer in between.
+// library's server, straight on QtDBus, with no layer in between. Beside its
+// reply, SendMessage sends MessageSent and Type.Text's Sent, as the other two
+// servers do.
 //   vesko-bench-bare [--channels N]
 #include "bench-support.h"
 
@@ -76,6 +78,22 @@ public Q_SLOTS:
     }
 };
 
+// Type.Text, down to what SendMessage needs of it: the Sent signal.
+class BareTextAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Channel.Type.Text")
+
+public:
+    explicit BareTextAdaptor(QObject* parent)
+        : QDBusAbstractAdaptor(parent)
+    {
+    }
+
+Q_SIGNALS:
+    void Sent(uint Timestamp, uint Type, const QString& Text);
+};
+
 class BareMessagesAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -87,8 +105,9 @@ class BareMessagesAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(QList<uint> MessageTypes READ messageTypes)
 
 public:
-    explicit BareMessagesAdaptor(QObject* parent)
+    BareMessagesAdaptor(BareTextAdaptor* text, QObject* parent)
         : QDBusAbstractAdaptor(parent)
+        , m_text(text)
     {
     }
 
@@ -108,14 +127,29 @@ public:
 public Q_SLOTS:
     QString SendMessage(const BarePartList& Message, uint Flags)
     {
-        Q_UNUSED(Message)
-        Q_UNUSED(Flags)
-        return Bench::messageToken();
+        const QString token = Bench::messageToken();
+        const Bench::SentMessage<BarePartList> sent = Bench::sentMessage(Message);
+        Q_EMIT m_text->Sent(sent.timestamp, sent.type, sent.text);
+        Q_EMIT MessageSent(sent.content, Flags, token);
+        return token;
     }
 
 Q_SIGNALS:
     void MessageReceived(const BarePartList& Message);
+    void MessageSent(const BarePartList& Content, uint Flags, const QString& Message_Token);
+
+private:
+    BareTextAdaptor* m_text;
 };
+
+QObject* newChannel(QObject* parent, BareMessagesAdaptor** messages = nullptr)
+{
+    auto* channel = new QObject(parent);
+    auto* adaptor = new BareMessagesAdaptor(new BareTextAdaptor(channel), channel);
+    if (messages)
+        *messages = adaptor;
+    return channel;
+}
 
 } // namespace
 
@@ -135,16 +169,14 @@ int main(int argc, char** argv)
 
     const int channelCount = Bench::intOption(app.arguments(), QStringLiteral("--channels"), 1);
     // As in the library's server: one channel first, untimed.
-    auto* warmup = new QObject(&app);
-    new BareMessagesAdaptor(warmup);
+    QObject* warmup = newChannel(&app);
     bus.registerObject(connectionPath + QStringLiteral("/warmup"), warmup, QDBusConnection::ExportAdaptors);
     Bench::StartMeter meter(channelCount);
     QObject* channel = nullptr;
     BareMessagesAdaptor* messages = nullptr;
     QString channelPath;
     for (int i = 0; i < channelCount; ++i) {
-        channel = new QObject(&app);
-        messages = new BareMessagesAdaptor(channel);
+        channel = newChannel(&app, &messages);
         channelPath = connectionPath + QStringLiteral("/chan%1").arg(i);
         bus.registerObject(channelPath, channel, QDBusConnection::ExportAdaptors);
         meter.started(i + 1);

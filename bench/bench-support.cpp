@@ -46,6 +46,11 @@ QString messageToken()
     return QStringLiteral("bench-token");
 }
 
+uint unixTime()
+{
+    return uint(std::time(nullptr));
+}
+
 void reportReady(const QString& busName, const QString& connectionPath, const QString& channelPath)
 {
     // Under callgrind --instr-atstart=no the count starts with the calls.

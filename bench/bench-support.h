@@ -54,6 +54,45 @@ PartList receivedMessage()
     return PartList{header, body};
 }
 
+// What each server sends for one SendMessage, beside the reply with the
+// token: Messages.MessageSent with the message, its header stamped with
+// "message-sent", the flags and the token; and Type.Text's Sent with that
+// timestamp, the header's "message-type" and the first text/plain content.
+// Telepathy-Qt's service classes send these two themselves; the library's and
+// the bare server send them as an integrator would, so that all three do the
+// same work per call.
+template <typename PartList>
+struct SentMessage
+{
+    PartList content;
+    uint timestamp = 0;
+    uint type = 0;
+    QString text;
+};
+
+uint unixTime();
+
+template <typename PartList>
+SentMessage<PartList> sentMessage(const PartList& message)
+{
+    SentMessage<PartList> sent;
+    sent.content = message;
+    sent.timestamp = unixTime();
+    if (sent.content.isEmpty())
+        sent.content.append(typename PartList::value_type());
+    auto& header = sent.content.first();
+    header.insert(QStringLiteral("message-sent"), QDBusVariant(sent.timestamp));
+    sent.type = header.value(QStringLiteral("message-type")).variant().toUInt();
+    for (int i = 1; i < sent.content.size(); ++i) {
+        const auto& part = sent.content.at(i);
+        if (part.value(QStringLiteral("content-type")).variant().toString() == QLatin1String("text/plain")) {
+            sent.text = part.value(QStringLiteral("content")).variant().toString();
+            break;
+        }
+    }
+    return sent;
+}
+
 // Tells the driver where to call: one line on standard output. Also starts
 // callgrind's count when the server runs under --instr-atstart=no.
 void reportReady(const QString& busName, const QString& connectionPath, const QString& channelPath);

@@ -1,12 +1,15 @@
 // The benchmark server built on this library: a connection answering
 // InspectHandles, GetInterfaces and its properties, and a channel with the
 // Messages interface answering SendMessage and its properties, all through
-// the library's adaptors.
+// the library's adaptors. Beside its reply, SendMessage sends MessageSent and
+// Type.Text's Sent, as Telepathy-Qt's service classes do.
 //   vesko-bench-library [--channels N] [--connections N]
 #include "bench-support.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-type-text-adaptor.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
+#include <telepathy-vesko/server/abstract-channel-type-text.h>
 #include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/abstract-connection.h>
 #include <telepathy-vesko/server/register-types.h>
@@ -67,7 +70,9 @@ public:
     RequestableChannelClassList requestableChannelClasses() override { return {}; }
 };
 
-class BenchChannel : public Server::AbstractChannel, public Server::AbstractChannelInterfaceMessage
+class BenchChannel : public Server::AbstractChannel,
+                     public Server::AbstractChannelTypeText,
+                     public Server::AbstractChannelInterfaceMessage
 {
     Q_OBJECT
 
@@ -75,6 +80,7 @@ public:
     BenchChannel(const QString& name, BenchConnection* connection)
         : Server::AbstractChannel(name, connection)
     {
+        new Server::ChannelTypeTextAdaptor(this);
         new Server::ChannelInterfaceMessageAdaptor(this);
         addInterface(QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages"));
     }
@@ -101,6 +107,15 @@ public:
         Target_Handle = targetHandle();
     }
 
+    int AcknowledgePendingMessages(const Tp::UIntList&) override { return 0; }
+    int GetMessageTypes(Tp::UIntList& types) override
+    {
+        types = sendableMessageTypes();
+        return 0;
+    }
+    int ListPendingMessages(bool, Tp::PendingTextMessageList&) override { return 0; }
+    int Send(uint, const QString&) override { return 0; }
+
     Tp::UIntList sendableMessageTypes() const override { return {Bench::normalMessageType}; }
     uint deliveryReportingSupport() override { return 0; }
     uint messagePartSupportFlags() override { return 0; }
@@ -109,13 +124,18 @@ public:
     int GetPendingMessageContent(uint, const Tp::UIntList&, Tp::MessagePartContentMap&) override { return 0; }
     int SendMessage(const MessagePartList& Message, uint Flags, QString& token) override
     {
-        Q_UNUSED(Message)
-        Q_UNUSED(Flags)
         token = Bench::messageToken();
+        const Bench::SentMessage<MessagePartList> sent = Bench::sentMessage(Message);
+        Q_EMIT Sent(sent.timestamp, sent.type, sent.text);
+        Q_EMIT MessageSent(sent.content, Flags, token);
         return 0;
     }
 
 Q_SIGNALS:
+    void LostMessage();
+    void Received(uint ID, uint Timestamp, uint Sender, uint Type, uint Flags, const QString& Text);
+    void SendError(uint Error, uint Timestamp, uint Type, const QString& Text);
+    void Sent(uint Timestamp, uint Type, const QString& Text);
     void MessageReceived(const MessagePartList& Message);
     void MessageSent(const MessagePartList& Content, uint Flags, const QString& Message_Token);
     void PendingMessagesRemoved(const Tp::UIntList& Message_IDs);
