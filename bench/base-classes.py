@@ -44,7 +44,9 @@ def run(bin_dir, out_dir, kind, member, calls, ids):
             fields = line.split()
         dest, connection, channel = fields[1:4]
         subprocess.run([os.path.join(bin_dir, "vesko-bench-client"), "--dest", dest, "--connection", connection,
-                        "--channel", channel, "--member", member, "--calls", str(calls), "--ids", str(ids)],
+                        "--channel", channel, "--member", member, "--calls", str(calls), "--ids", str(ids),
+                        # Its handle table gives handle 1 to the first identifier.
+                        "--first-id", "0"],
                        check=True, capture_output=True, timeout=900)
     finally:
         server.stdin.close()

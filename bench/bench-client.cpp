@@ -3,16 +3,22 @@
 //   vesko-bench-client --dest NAME --connection PATH --channel PATH
 //                      --member inspect|inspect-error|inspect-delayed|interfaces|getall-connection|getall-messages|send|signals|request
 //                      --calls N [--pipeline K] [--ids N]
+//                      [--first-id K]
 // Prints "RESULT <member> <calls> <seconds> <per second>"; exits non-zero
-// when an answer is not the one expected.
+// when an answer is not the one expected: every reply's signature and content
+// are checked, so that a server that answers fast but wrongly fails the run.
+// InspectHandles of handles 1, 2, 3 must answer contactK@example.com,
+// contactK+1@... and contactK+2@..., K given by --first-id (default 1).
 #include <dbus/dbus.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +34,7 @@ struct Options
     long calls = 1000;
     long pipeline = 1;
     long ids = 10; // identifiers per RequestHandles call
+    long firstId = 1; // handle 1 is contact<firstId>@example.com
 };
 
 double now()
@@ -150,33 +157,185 @@ DBusMessage* buildCall(const Options& options)
     return message;
 }
 
-void checkAnswer(const Options& options, bool isError, const char* errorName, const char* errorText)
+std::vector<std::string> readStrings(DBusMessageIter* iter)
 {
-    const bool wantError = options.member == "inspect-error";
-    if (wantError && !(isError && std::strcmp(errorName, "org.freedesktop.Telepathy.Error.InvalidArgument") == 0))
-        fail("expected an InvalidArgument error for", options.member.c_str());
-    if (!wantError && isError)
-        fail(errorName, errorText);
+    std::vector<std::string> strings;
+    DBusMessageIter array;
+    dbus_message_iter_recurse(iter, &array);
+    while (dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_STRING) {
+        const char* text = nullptr;
+        dbus_message_iter_get_basic(&array, &text);
+        strings.emplace_back(text);
+        dbus_message_iter_next(&array);
+    }
+    return strings;
+}
+
+std::vector<dbus_uint32_t> readUints(DBusMessageIter* iter)
+{
+    std::vector<dbus_uint32_t> values;
+    DBusMessageIter array;
+    dbus_message_iter_recurse(iter, &array);
+    while (dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_UINT32) {
+        dbus_uint32_t value = 0;
+        dbus_message_iter_get_basic(&array, &value);
+        values.push_back(value);
+        dbus_message_iter_next(&array);
+    }
+    return values;
+}
+
+dbus_uint32_t readUint(DBusMessageIter* iter)
+{
+    dbus_uint32_t value = 0;
+    dbus_message_iter_get_basic(iter, &value);
+    return value;
+}
+
+std::string readString(DBusMessageIter* iter)
+{
+    const char* text = nullptr;
+    dbus_message_iter_get_basic(iter, &text);
+    return text;
+}
+
+std::string signatureOf(DBusMessageIter* iter)
+{
+    char* signature = dbus_message_iter_get_signature(iter);
+    std::string result = signature ? signature : "";
+    dbus_free(signature);
+    return result;
+}
+
+// Interface lists are sets: Telepathy-Qt's order changes from run to run.
+bool sameInterfaces(std::vector<std::string> interfaces)
+{
+    std::sort(interfaces.begin(), interfaces.end());
+    return interfaces
+        == std::vector<std::string>{"org.freedesktop.Telepathy.Connection.Interface.Contacts",
+                                    "org.freedesktop.Telepathy.Connection.Interface.Requests"};
+}
+
+std::string identifier(long index)
+{
+    return "contact" + std::to_string(index) + "@example.com";
+}
+
+// One property of a GetAll answer: its name, the signature of its value and
+// a check of the value (null: any value of that signature).
+struct Property
+{
+    const char* name;
+    const char* signature;
+    bool (*valid)(DBusMessageIter* value);
+};
+
+void checkProperties(const Options& options, DBusMessageIter* args, const std::vector<Property>& expected)
+{
+    std::vector<bool> seen(expected.size(), false);
+    DBusMessageIter dict;
+    dbus_message_iter_recurse(args, &dict);
+    while (dbus_message_iter_get_arg_type(&dict) == DBUS_TYPE_DICT_ENTRY) {
+        DBusMessageIter entry;
+        DBusMessageIter value;
+        dbus_message_iter_recurse(&dict, &entry);
+        const std::string name = readString(&entry);
+        dbus_message_iter_next(&entry);
+        dbus_message_iter_recurse(&entry, &value);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (name != expected[i].name)
+                continue;
+            if (signatureOf(&value) != expected[i].signature)
+                fail("wrong signature of property", name.c_str());
+            if (expected[i].valid && !expected[i].valid(&value))
+                fail("wrong value of property", name.c_str());
+            seen[i] = true;
+        }
+        dbus_message_iter_next(&dict);
+    }
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (!seen[i])
+            fail(options.member.c_str(), (std::string("answered without ") + expected[i].name).c_str());
+    }
+}
+
+// Fails the run unless the reply is the one the member asks for: for an
+// error reply its name, for a method return its signature and content.
+void checkReturn(const Options& options, DBusMessage* reply)
+{
+    const char* const signature = dbus_message_get_signature(reply);
+    const std::string& member = options.member;
+    const char* const expectedSignature = member == "inspect" || member == "inspect-delayed" || member == "interfaces"
+        ? "as"
+        : member == "request"                                         ? "au"
+        : member == "getall-connection" || member == "getall-messages" ? "a{sv}"
+        : member == "send"                                            ? "s"
+                                                                      : "";
+    if (std::strcmp(signature, expectedSignature) != 0)
+        fail(("wrong signature " + std::string(signature) + " of the answer to").c_str(), member.c_str());
+    DBusMessageIter args;
+    dbus_message_iter_init(reply, &args);
+    if (member == "inspect" || member == "inspect-delayed") {
+        const std::vector<std::string> expected = {identifier(options.firstId), identifier(options.firstId + 1),
+                                                   identifier(options.firstId + 2)};
+        if (readStrings(&args) != expected)
+            fail("wrong identifiers in the answer to", member.c_str());
+    } else if (member == "interfaces") {
+        if (!sameInterfaces(readStrings(&args)))
+            fail("wrong interfaces in the answer to", member.c_str());
+    } else if (member == "request") {
+        const std::vector<dbus_uint32_t> handles = readUints(&args);
+        if (long(handles.size()) != options.ids)
+            fail("wrong number of handles in the answer to", member.c_str());
+        for (dbus_uint32_t handle : handles) {
+            if (handle == 0)
+                fail("handle 0 in the answer to", member.c_str());
+        }
+    } else if (member == "send") {
+        if (readString(&args) != "bench-token")
+            fail("wrong token in the answer to", member.c_str());
+    } else if (member == "getall-connection") {
+        checkProperties(options, &args,
+                        {{"Interfaces", "as", [](DBusMessageIter* v) { return sameInterfaces(readStrings(v)); }},
+                         {"SelfHandle", "u", [](DBusMessageIter* v) { return readUint(v) == 1; }},
+                         {"SelfID", "s", [](DBusMessageIter* v) { return readString(v) == identifier(1); }},
+                         {"Status", "u", [](DBusMessageIter* v) { return readUint(v) == 0; }},
+                         {"HasImmortalHandles", "b", nullptr}});
+    } else if (member == "getall-messages") {
+        checkProperties(
+            options, &args,
+            {{"SupportedContentTypes", "as",
+              [](DBusMessageIter* v) { return readStrings(v) == std::vector<std::string>{"text/plain"}; }},
+             {"MessageTypes", "au", [](DBusMessageIter* v) { return readUints(v) == std::vector<dbus_uint32_t>{0}; }},
+             {"MessagePartSupportFlags", "u", [](DBusMessageIter* v) { return readUint(v) == 0; }},
+             {"DeliveryReportingSupport", "u", [](DBusMessageIter* v) { return readUint(v) == 0; }},
+             {"PendingMessages", "aaa{sv}", [](DBusMessageIter* v) {
+                  DBusMessageIter array;
+                  dbus_message_iter_recurse(v, &array);
+                  return dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_INVALID;
+              }}});
+    }
 }
 
 void checkReply(const Options& options, DBusMessage* reply)
 {
     if (!reply)
         fail("no reply to", options.member.c_str());
-    const char* text = nullptr;
-    if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR)
+    const bool wantError = options.member == "inspect-error";
+    if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR) {
+        const char* const name = dbus_message_get_error_name(reply);
+        const char* text = nullptr;
         dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
-    checkAnswer(options, dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR, dbus_message_get_error_name(reply),
-                text ? text : "");
-}
-
-void checkReply(const Options& options, DBusMessage* reply, const DBusError& error)
-{
-    if (dbus_error_is_set(&error)) {
-        checkAnswer(options, true, error.name, error.message);
+        if (!wantError)
+            fail(name, text ? text : "");
+        if (std::strcmp(name, "org.freedesktop.Telepathy.Error.InvalidArgument") != 0
+            || std::strcmp(dbus_message_get_signature(reply), "s") != 0)
+            fail("expected an InvalidArgument error with a message for", options.member.c_str());
         return;
     }
-    checkReply(options, reply);
+    if (wantError)
+        fail("expected an InvalidArgument error for", options.member.c_str());
+    checkReturn(options, reply);
 }
 
 double runCalls(DBusConnection* connection, const Options& options)
@@ -185,15 +344,17 @@ double runCalls(DBusConnection* connection, const Options& options)
     if (options.pipeline <= 1) {
         for (long i = 0; i < options.calls; ++i) {
             DBusMessage* call = buildCall(options);
-            // An error reply comes back as a null reply with the error set.
-            DBusError error;
-            dbus_error_init(&error);
-            DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection, call, 25000, &error);
-            checkReply(options, reply, error);
-            if (reply)
-                dbus_message_unref(reply);
-            dbus_error_free(&error);
+            // Not send_with_reply_and_block: that turns an error reply into
+            // a DBusError, without the reply's signature.
+            DBusPendingCall* pending = nullptr;
+            if (!dbus_connection_send_with_reply(connection, call, &pending, 25000) || !pending)
+                fail("cannot send", options.member.c_str());
             dbus_message_unref(call);
+            dbus_pending_call_block(pending);
+            DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+            checkReply(options, reply);
+            dbus_message_unref(reply);
+            dbus_pending_call_unref(pending);
         }
         return now() - start;
     }
@@ -287,6 +448,8 @@ int main(int argc, char** argv)
             options.pipeline = std::atol(value);
         else if (name == "--ids")
             options.ids = std::atol(value);
+        else if (name == "--first-id")
+            options.firstId = std::atol(value);
         else
             fail("unknown option", name.c_str());
     }

@@ -41,13 +41,17 @@ int main(int argc, char** argv)
             return Bench::inspect(handles);
         }));
     // GetInterfaces lists the plugged interfaces: the same two names the
-    // other servers answer with, in the same order.
+    // other servers answer with (in an order of its own).
     connection->plugInterface(
         Tp::AbstractConnectionInterfacePtr::dynamicCast(Tp::BaseConnectionContactsInterface::create()));
     connection->plugInterface(Tp::AbstractConnectionInterfacePtr::dynamicCast(
         Tp::BaseConnectionRequestsInterface::create(connection.data())));
     if (!connection->registerObject(&error))
         std::fprintf(stderr, "connection: %s\n", qPrintable(error.message()));
+    // The same self contact and status as the other servers, so that GetAll
+    // answers the same values (HasImmortalHandles is always true here).
+    connection->setSelfContact(1, Bench::identifiers().at(1));
+    connection->setStatus(Tp::ConnectionStatusConnected, Tp::ConnectionStatusReasonRequested);
 
     Tp::BaseChannelPtr channel =
         Tp::BaseChannel::create(connection.data(), TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact, 2);
