@@ -261,6 +261,21 @@ class Bench:
                     row["call_instructions"] = per_call[row["count"]]
         self.results["scale"] = rows
 
+    def start(self):
+        """Instructions to start one channel (callgrind, the last 100 of 1000), on each of the three servers."""
+        count = 1000
+        per_channel = {}
+        for kind in SERVERS:
+            path = os.path.join(self.out, "callgrind", "start-%s-%d.out" % (kind, count))
+            server = Server(self.binary(kind), ["--channels", str(count)], callgrind_out=path, count_start=False)
+            try:
+                self.client(server, "send", 10)
+            finally:
+                server.stop()
+            per_channel[kind] = self.callgrind_total(path + ".1") / 100
+            self.profile(path + ".1", "start-%s" % kind)
+        self.results["start"] = {"count": count, "per_channel": per_channel}
+
     def plot(self):
         rows = sorted((row for row in self.results["scale"] if row["what"] == "channels"),
                       key=lambda row: row["count"])
@@ -386,6 +401,23 @@ class Bench:
                      "with the state of the allocator.")
         lines.append("")
 
+        if "start" in self.results:
+            start = self.results["start"]
+            per_channel = start["per_channel"]
+            lines.append("## Channel start")
+            lines.append("")
+            lines.append("Server instructions to start one text channel with the Messages interface on a connection "
+                         "(callgrind, all threads, the last 100 of %d channels): the library's `startService`, "
+                         "the bare server's `registerObject` and Telepathy-Qt's `BaseChannel::registerObject` plus "
+                         "`BaseConnection::addChannel`." % start["count"])
+            lines.append("")
+            lines.append("| | library | bare | tpqt | library/bare | library/tpqt |")
+            lines.append("|---|---:|---:|---:|---:|---:|")
+            lines.append("| instructions per channel started | %.0f | %.0f | %.0f | %.2f | %.2f |"
+                         % (per_channel["library"], per_channel["bare"], per_channel["tpqt"],
+                            per_channel["library"] / per_channel["bare"], per_channel["library"] / per_channel["tpqt"]))
+            lines.append("")
+
         lines.append("## Scale")
         lines.append("")
         lines.append("Channels started on one connection (and 100 connections): wall time and resident memory "
@@ -456,7 +488,7 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--quick", action="store_true", help="fewer repetitions and calls")
-    parser.add_argument("--only", help="comma-separated: throughput,instructions,marshalling,scale")
+    parser.add_argument("--only", help="comma-separated: throughput,instructions,marshalling,start,scale")
     options = parser.parse_args()
     if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
         sys.exit("run.py needs a session bus; scripts/bench starts a private one")
@@ -464,7 +496,7 @@ def main():
         sys.exit("run.py needs valgrind")
 
     bench = Bench(options.bin, options.out, options.quick)
-    steps = ["throughput", "instructions", "marshalling", "scale"]
+    steps = ["throughput", "instructions", "marshalling", "start", "scale"]
     if options.only:
         steps = options.only.split(",")
     for step in steps:

@@ -1,7 +1,7 @@
 // The peer: Telepathy-Qt's service classes (connection manager, protocol,
 // connection, text channel with the Messages interface) answering the same
 // calls with the same trivial work.
-//   vesko-bench-tpqt
+//   vesko-bench-tpqt [--channels N]
 #include "bench-support.h"
 
 #include <QCoreApplication>
@@ -53,18 +53,34 @@ int main(int argc, char** argv)
     connection->setSelfContact(1, Bench::identifiers().at(1));
     connection->setStatus(Tp::ConnectionStatusConnected, Tp::ConnectionStatusReasonRequested);
 
-    Tp::BaseChannelPtr channel =
-        Tp::BaseChannel::create(connection.data(), TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact, 2);
-    Tp::BaseChannelTextTypePtr text = Tp::BaseChannelTextType::create(channel.data());
-    channel->plugInterface(Tp::AbstractChannelInterfacePtr::dynamicCast(text));
-    Tp::BaseChannelMessagesInterfacePtr messages = Tp::BaseChannelMessagesInterface::create(
-        text.data(), QStringList{QStringLiteral("text/plain")}, Tp::UIntList{Tp::ChannelTextMessageTypeNormal}, 0, 0);
-    messages->setSendMessageCallback(Tp::BaseChannelMessagesInterface::SendMessageCallback(
-        [](const Tp::MessagePartList&, uint, Tp::DBusError*) { return Bench::messageToken(); }));
-    channel->plugInterface(Tp::AbstractChannelInterfacePtr::dynamicCast(messages));
-    if (!channel->registerObject(&error))
-        std::fprintf(stderr, "channel: %s\n", qPrintable(error.message()));
-    connection->addChannel(channel);
+    // As in the other servers: one channel first, untimed, then the
+    // channels whose start is measured.
+    auto startChannel = [&connection, &error]() {
+        Tp::BaseChannelPtr channel =
+            Tp::BaseChannel::create(connection.data(), TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact, 2);
+        Tp::BaseChannelTextTypePtr text = Tp::BaseChannelTextType::create(channel.data());
+        channel->plugInterface(Tp::AbstractChannelInterfacePtr::dynamicCast(text));
+        Tp::BaseChannelMessagesInterfacePtr messages = Tp::BaseChannelMessagesInterface::create(
+            text.data(), QStringList{QStringLiteral("text/plain")}, Tp::UIntList{Tp::ChannelTextMessageTypeNormal}, 0,
+            0);
+        messages->setSendMessageCallback(Tp::BaseChannelMessagesInterface::SendMessageCallback(
+            [](const Tp::MessagePartList&, uint, Tp::DBusError*) { return Bench::messageToken(); }));
+        channel->plugInterface(Tp::AbstractChannelInterfacePtr::dynamicCast(messages));
+        if (!channel->registerObject(&error))
+            std::fprintf(stderr, "channel: %s\n", qPrintable(error.message()));
+        connection->addChannel(channel);
+        return channel;
+    };
+    startChannel();
+    const int channelCount = Bench::intOption(app.arguments(), QStringLiteral("--channels"), 1);
+    Bench::StartMeter meter(channelCount);
+    Tp::BaseChannelPtr channel;
+    for (int i = 0; i < channelCount; ++i) {
+        channel = startChannel();
+        meter.started(i + 1);
+    }
+    if (channelCount > 1)
+        meter.report("channels", channelCount);
 
     Bench::reportReady(connection->busName(), connection->objectPath(), channel->objectPath());
     return app.exec();
