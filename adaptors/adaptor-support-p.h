@@ -109,11 +109,11 @@ QString listProblem(const QDBusMessage& call, const QVariantList& results)
 }
 
 template <bool CodeResult, typename... Results>
-const ReplySpec& replySpec()
+const ReplyShape& replyShape()
 {
-    static const ReplySpec spec{QVector<int>{qMetaTypeId<typename ResultTraits<Results>::Wire>()...},
+    static const ReplyShape shape{QVector<int>{qMetaTypeId<typename ResultTraits<Results>::Wire>()...},
                                 &listProblem<Results...>, CodeResult};
-    return spec;
+    return shape;
 }
 
 inline AbstractService* serviceOf(const QObject* adaptor)
@@ -125,7 +125,7 @@ template <bool CodeResult, typename Operation, typename... Results>
 int forwardCall(QObject* adaptor, const QDBusMessage& message, const QString& text, const Completion* completion,
                 Operation&& operation, const Results&... results)
 {
-    CallFrame frame(adaptor->parent(), serviceOf(adaptor), message, text, replySpec<CodeResult, Results...>(),
+    CallFrame frame(adaptor->parent(), serviceOf(adaptor), message, text, replyShape<CodeResult, Results...>(),
                     completion);
     const int code = operation();
     if (!frame.answered(code)) {

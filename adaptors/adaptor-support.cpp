@@ -84,10 +84,10 @@ QString problemIn(const Tp::MessagePartContentMap& map)
 
 QString problemIn(const Tp::ParamSpecList& list)
 {
-    for (const Tp::ParamSpec& spec : list) {
-        const QString problem = variantProblem(spec.defaultValue.variant());
+    for (const Tp::ParamSpec& parameter : list) {
+        const QString problem = variantProblem(parameter.defaultValue.variant());
         if (!problem.isEmpty())
-            return QStringLiteral("has %1 as the default value of the parameter \"%2\"").arg(problem, spec.name);
+            return QStringLiteral("has %1 as the default value of the parameter \"%2\"").arg(problem, parameter.name);
     }
     return QString();
 }

@@ -46,8 +46,8 @@ void ConnectionInterfaceSimplePresenceAdaptor::SetPresence(const QString& Status
     // What Statuses says may not be set is refused here, so that no
     // connection has to repeat the check.
     const Tp::SimpleStatusSpecMap known = presence->statuses();
-    const auto spec = known.constFind(Status);
-    if (spec == known.constEnd() || !spec->maySetOnSelf || (!spec->canHaveMessage && !Status_Message.isEmpty())) {
+    const auto allowed = known.constFind(Status);
+    if (allowed == known.constEnd() || !allowed->maySetOnSelf || (!allowed->canHaveMessage && !Status_Message.isEmpty())) {
         checkForError(this, 428, message, text); // InvalidArgument
         return;
     }

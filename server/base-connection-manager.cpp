@@ -26,12 +26,12 @@ public:
     int check(const QVariantMap& parameters) const
     {
         for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
-            const Tp::ParamSpec* spec = find(it.key());
-            if (!spec || QLatin1String(QDBusMetaType::typeToSignature(it.value().userType())) != spec->signature)
+            const Tp::ParamSpec* parameter = find(it.key());
+            if (!parameter || QLatin1String(QDBusMetaType::typeToSignature(it.value().userType())) != parameter->signature)
                 return InvalidArgument;
         }
-        for (const Tp::ParamSpec& spec : parameters_) {
-            if ((spec.flags & requiredFlag) && !parameters.contains(spec.name))
+        for (const Tp::ParamSpec& parameter : parameters_) {
+            if ((parameter.flags & requiredFlag) && !parameters.contains(parameter.name))
                 return InvalidArgument;
         }
         return 0;
@@ -39,9 +39,9 @@ public:
 
     const Tp::ParamSpec* find(const QString& name) const
     {
-        for (const Tp::ParamSpec& spec : parameters_) {
-            if (spec.name == name)
-                return &spec;
+        for (const Tp::ParamSpec& parameter : parameters_) {
+            if (parameter.name == name)
+                return &parameter;
         }
         return nullptr;
     }

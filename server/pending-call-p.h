@@ -18,7 +18,7 @@ class AbstractService;
 // meta-types of the results in reply order, the check that the bus can
 // carry them (an empty text when it can), and whether the reply ends with
 // the operation's code, as the methods that return their code do.
-struct ReplySpec
+struct ReplyShape
 {
     QVector<int> types;
     QString (*problem)(const QDBusMessage& call, const QVariantList& results);
@@ -36,7 +36,7 @@ class CallFrame
 {
 public:
     CallFrame(const QObject* target, AbstractService* service, const QDBusMessage& message, const QString& text,
-              const ReplySpec& spec, const Completion* completion = nullptr);
+              const ReplyShape& shape, const Completion* completion = nullptr);
     ~CallFrame();
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
@@ -55,7 +55,7 @@ public:
     AbstractService* const service; // the same, when it is a service
     const QDBusMessage& message;
     const QString& text;
-    const ReplySpec& spec;
+    const ReplyShape& shape;
     const Completion* const completion;
     QExplicitlySharedDataPointer<PendingCallPrivate> taken;
 
@@ -67,7 +67,7 @@ class PendingCallPrivate : public QSharedData
 {
 public:
     PendingCallPrivate(const QDBusConnection& connection, const QDBusMessage& call, const QString& text,
-                       const ReplySpec& spec);
+                       const ReplyShape& shape);
     ~PendingCallPrivate();
 
     // Sends @p reply unless the caller asked for none; the call is answered.
@@ -79,7 +79,7 @@ public:
     QDBusConnection connection;
     QDBusMessage call;
     QString text;
-    const ReplySpec& spec;
+    const ReplyShape& shape;
     Completion completion;
     bool answered = false;
 };

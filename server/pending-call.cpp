@@ -39,12 +39,12 @@ QString typeNames(const QVariantList& values)
 } // namespace
 
 CallFrame::CallFrame(const QObject* target, AbstractService* service, const QDBusMessage& message,
-                     const QString& text, const ReplySpec& spec, const Completion* completion)
+                     const QString& text, const ReplyShape& shape, const Completion* completion)
     : target(target)
     , service(service)
     , message(message)
     , text(text)
-    , spec(spec)
+    , shape(shape)
     , completion(completion)
     , m_outer(currentFrame)
 {
@@ -106,11 +106,11 @@ void CallFrame::refuse(const QString& problem)
 }
 
 PendingCallPrivate::PendingCallPrivate(const QDBusConnection& connection, const QDBusMessage& call,
-                                       const QString& text, const ReplySpec& spec)
+                                       const QString& text, const ReplyShape& shape)
     : connection(connection)
     , call(call)
     , text(text)
-    , spec(spec)
+    , shape(shape)
 {
 }
 
@@ -200,7 +200,7 @@ PendingCallPrivate* takeCurrentCall(AbstractService* service, const QDBusConnect
             return nullptr;
         }
         frame->message.setDelayedReply(true);
-        frame->taken = new PendingCallPrivate(connection, frame->message, frame->text, frame->spec);
+        frame->taken = new PendingCallPrivate(connection, frame->message, frame->text, frame->shape);
         if (frame->completion)
             frame->taken->completion = *frame->completion;
     }
@@ -239,14 +239,14 @@ bool PendingCall::finishWith(const QVariantList& results)
         d->warnAnsweredTwice("finish()");
         return false;
     }
-    const ReplySpec& spec = d->spec;
-    bool typesMatch = results.size() == spec.types.size();
+    const ReplyShape& shape = d->shape;
+    bool typesMatch = results.size() == shape.types.size();
     for (int i = 0; typesMatch && i < results.size(); ++i)
-        typesMatch = results.at(i).userType() == spec.types.at(i);
+        typesMatch = results.at(i).userType() == shape.types.at(i);
     if (!typesMatch) {
         const QString problem =
             QStringLiteral("The connection manager answered %1 with results of the types %2 where %3 belong")
-                .arg(d->call.member(), typeNames(results), typeNames(spec.types));
+                .arg(d->call.member(), typeNames(results), typeNames(shape.types));
         warnUnusable(d->call, problem);
         d->send(d->call.createErrorReply(failedName(), problem));
         return false;
@@ -258,13 +258,13 @@ bool PendingCall::finishWith(const QVariantList& results)
             return false;
         }
     }
-    const QString problem = spec.problem ? spec.problem(d->call, arguments) : QString();
+    const QString problem = shape.problem ? shape.problem(d->call, arguments) : QString();
     if (!problem.isEmpty()) {
         warnUnusable(d->call, problem);
         d->send(d->call.createErrorReply(failedName(), problem));
         return false;
     }
-    if (spec.codeResult)
+    if (shape.codeResult)
         arguments << uint(0);
     d->send(d->call.createReply(arguments));
     return true;

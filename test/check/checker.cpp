@@ -311,11 +311,11 @@ void Checker::checkManagerFile()
             continue;
         ManagerFile::Protocol inFile = it.value();
         for (const QVariant& entry : m_parameters.value(protocol)) {
-            const QVariantList spec = entry.toList();
-            const QString name = spec.value(0).toString();
-            const uint flags = spec.value(1).toUInt();
-            const QString signature = spec.value(2).toString();
-            const QVariant defaultValue = spec.value(3).value<RawVariant>().value;
+            const QVariantList entryFields = entry.toList();
+            const QString name = entryFields.value(0).toString();
+            const uint flags = entryFields.value(1).toUInt();
+            const QString signature = entryFields.value(2).toString();
+            const QVariant defaultValue = entryFields.value(3).value<RawVariant>().value;
             if (!inFile.contains(name)) {
                 problems << QStringLiteral("%1: parameter %2 is served but not in the file").arg(protocol, name);
                 continue;
@@ -379,10 +379,10 @@ QVariantMap Checker::buildParameters()
     QMap<QString, QString> signatures;
     QStringList required;
     for (const QVariant& entry : m_parameters.value(m_protocol)) {
-        const QVariantList spec = entry.toList();
-        signatures.insert(spec.value(0).toString(), spec.value(2).toString());
-        if (spec.value(1).toUInt() & Tp::ConnMgrParamFlagRequired)
-            required << spec.value(0).toString();
+        const QVariantList entryFields = entry.toList();
+        signatures.insert(entryFields.value(0).toString(), entryFields.value(2).toString());
+        if (entryFields.value(1).toUInt() & Tp::ConnMgrParamFlagRequired)
+            required << entryFields.value(0).toString();
     }
     QVariantMap parameters;
     for (const auto& given : qAsConst(m_options.parameters)) {
