@@ -190,6 +190,14 @@ bool ownedByItsConnection(const QString& busName)
     return !unique.isEmpty() && BusTest::ownerOf(busName) == unique;
 }
 
+// The descriptors this process has open, by number.
+QStringList openDescriptors()
+{
+    QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    entries.sort();
+    return entries;
+}
+
 } // namespace
 
 class TestAbstractService : public BusTest
@@ -596,19 +604,33 @@ private Q_SLOTS:
         ProbeService service(QStringLiteral("nofds"));
         rlimit saved;
         QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
-        int highest = 0;
-        for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
-            highest = qMax(highest, entry.toInt());
-        rlimit low = saved;
-        low.rlim_cur = rlim_t(highest + 1);
-        QList<int> fillers; // the gaps below the limit
-        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
-        for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY))
-            fillers << fd;
-        service.startService();
-        for (int fd : qAsConst(fillers))
-            ::close(fd);
-        QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        // Connections of earlier tests close their sockets late, on QtDBus's
+        // own thread, and a slot freed there lets the connection through: wait
+        // for the descriptors to settle, and try again if one was freed anyway.
+        for (int attempt = 0; attempt < 5 && (attempt == 0 || service.isPublished()); ++attempt) {
+            service.stopService();
+            QStringList open = openDescriptors();
+            for (int settle = 0; settle < 50; ++settle) {
+                QTest::qWait(20);
+                const QStringList now = openDescriptors();
+                if (now == open)
+                    break;
+                open = now;
+            }
+            int highest = 0;
+            for (const QString& entry : qAsConst(open))
+                highest = qMax(highest, entry.toInt());
+            rlimit low = saved;
+            low.rlim_cur = rlim_t(highest + 1);
+            QList<int> fillers; // the gaps below the limit
+            QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+            for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY))
+                fillers << fd;
+            service.startService();
+            for (int fd : qAsConst(fillers))
+                ::close(fd);
+            QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        }
         QVERIFY(!service.isPublished());
         QVERIFY2(service.publishError().contains(QLatin1String("Cannot connect")), qPrintable(service.publishError()));
         QVERIFY(!hasOwner(service.getBusName()));
