@@ -6,13 +6,13 @@
 // change; folks lists the user and the roster.
 
 #include "echo-test-environment.h"
+#include "folks-individuals.h"
 
 #include <telepathy-vesko/test/bus-test.h>
 
 #include <QCryptographicHash>
 #include <QDBusArgument>
 #include <QDBusObjectPath>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -53,19 +53,6 @@ QByteArray run(const QString& program, const QStringList& arguments, bool* ok, i
         process.waitForFinished();
     }
     return process.readAll();
-}
-
-// Where folks looks for its Telepathy backend; FOLKS_BACKEND_PATH overrides it.
-bool folksTelepathyBackend()
-{
-    const QByteArray path = qgetenv("FOLKS_BACKEND_PATH");
-    if (!path.isEmpty())
-        return QFileInfo::exists(QString::fromLocal8Bit(path));
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib"}) {
-        if (QFileInfo::exists(QLatin1String(dir) + QLatin1String("/folks/26/backends/telepathy/telepathy.so")))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -218,33 +205,16 @@ private Q_SLOTS:
     // individual with its presence.
     void folksListsTheRoster()
     {
-        if (!folksTelepathyBackend())
+        if (!FolksIndividuals::telepathyBackendInstalled())
             QSKIP("folks' Telepathy backend is missing (Debian package libfolks-telepathy26)");
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("folks-inspect")).isEmpty(),
-                 "folks-inspect is missing (Debian package folks-tools)");
-        bool ok = false;
-        const QString output =
-            QString::fromUtf8(run(QStringLiteral("folks-inspect"), {QStringLiteral("individuals")}, &ok, 30000));
-        QVERIFY2(ok, qPrintable(output));
-        // One individual a line, each with its properties.
-        QStringList individuals;
-        for (const QString& line : output.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("Individual ")))
-                individuals << line.simplified();
-        }
-        const auto find = [&individuals](const QString& needle) {
-            for (const QString& individual : individuals) {
-                if (individual.contains(needle))
-                    return individual;
-            }
-            return QString();
-        };
-        const QString self = find(QStringLiteral("is-user TRUE"));
-        QVERIFY2(self.contains(QLatin1String("presence-message hello world")), qPrintable(output));
+        FolksIndividuals folks;
+        QVERIFY2(folks.load(), qPrintable(folks.output()));
+        const QString self = folks.find(QStringLiteral("is-user TRUE"));
+        QVERIFY2(self.contains(QLatin1String("presence-message hello world")), qPrintable(folks.output()));
         QVERIFY2(self.contains(QLatin1String("alias dave ")), qPrintable(self));
         for (const auto& person : friends) {
-            const QString individual = find(QStringLiteral("alias ") + person.second);
-            QVERIFY2(!individual.isEmpty(), qPrintable(person.first + QLatin1Char('\n') + output));
+            const QString individual = folks.find(QStringLiteral("alias ") + person.second);
+            QVERIFY2(!individual.isEmpty(), qPrintable(person.first + QLatin1Char('\n') + folks.output()));
             QVERIFY2(individual.contains(QLatin1String("presence-type FOLKS_PRESENCE_TYPE_AVAILABLE"))
                          || individual.contains(QLatin1String("presence-type FOLKS_PRESENCE_TYPE_AWAY")),
                      qPrintable(individual));

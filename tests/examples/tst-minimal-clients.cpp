@@ -1,12 +1,14 @@
 // The minimal example (examples/minimal, built against the installed
 // library) driven by real clients on the private bus: Mission Control
 // connects an account, sets its presence, dispatches a chat and takes the
-// account offline; a Telepathy-Qt client connects, reads the roster with
+// account offline, and folks lists the user and the roster from that
+// account; a Telepathy-Qt client connects, reads the roster with
 // presences, changes its own presence, chats and disconnects, with the
 // minimal example and with its twin on Telepathy-Qt's service classes.
 
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
+#include "folks-individuals.h"
 
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>
@@ -168,6 +170,31 @@ private Q_SLOTS:
         QCOMPARE(sent.type(), QDBusMessage::ReplyMessage);
         QVERIFY(received.wait());
         QCOMPARE(received.messages.first().arguments().at(5).toString(), QStringLiteral("through the dispatcher"));
+    }
+
+    // folks, on the account Mission Control connected: the user with the
+    // presence asked for, and each friend as an individual, available.
+    void folksListsTheRoster()
+    {
+        QVERIFY(!m_account.isEmpty());
+        if (!FolksIndividuals::telepathyBackendInstalled())
+            QSKIP("folks' Telepathy backend is missing (Debian package libfolks-telepathy26)");
+        FolksIndividuals folks;
+        QVERIFY2(folks.load(), qPrintable(folks.output()));
+        // Exactly the user and the two friends, each its own individual.
+        QCOMPARE(folks.individuals().size(), 3);
+        const QString self = folks.find(QStringLiteral("is-user TRUE"));
+        QVERIFY2(self.contains(QLatin1String("im-addresses { 'minimal' : { 'mc@example.com' } }")), qPrintable(self));
+        QVERIFY2(self.contains(QLatin1String("presence-type FOLKS_PRESENCE_TYPE_AVAILABLE")), qPrintable(self));
+        QVERIFY2(self.contains(QLatin1String("presence-message hello world ")), qPrintable(self));
+        for (const char* id : {"alice@example.com", "bob@example.com"}) {
+            const QString individual =
+                folks.find(QStringLiteral("im-addresses { 'minimal' : { '%1' } }").arg(QLatin1String(id)));
+            QVERIFY2(!individual.isEmpty(), qPrintable(QLatin1String(id) + QLatin1Char('\n') + folks.output()));
+            QVERIFY2(individual.contains(QLatin1String("is-user FALSE")), qPrintable(individual));
+            QVERIFY2(individual.contains(QLatin1String("presence-type FOLKS_PRESENCE_TYPE_AVAILABLE")),
+                     qPrintable(individual));
+        }
     }
 
     void missionControlGoesOffline()
