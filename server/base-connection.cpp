@@ -3,6 +3,8 @@
 #include "abstract-channel.h"
 #include "base-text-channel.h"
 #include "channel-properties-p.h"
+#include "logging-p.h"
+#include "pending-call.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -34,6 +36,23 @@ struct OpenChannel
     QString channelType;
     uint targetHandleType;
     uint targetHandle;
+};
+
+// A client's request whose channel createChannel() makes later, and the
+// calls waiting for it: the request's own, and EnsureChannel calls for the
+// same target that came meanwhile.
+struct DelayedRequest
+{
+    struct Caller
+    {
+        Server::PendingCall call;
+        bool ensure; // answered as EnsureChannel, with Yours first
+        bool yours;
+    };
+
+    uint id;
+    BaseConnection::ChannelRequest request;
+    QList<Caller> callers;
 };
 
 // Whether @p channelClass admits @p request: every fixed property has its
@@ -78,9 +97,20 @@ public:
 
     int request(const Tp::QualifiedPropertyValueMap& request, bool reuse, bool& yours, QDBusObjectPath& path,
                 Tp::QualifiedPropertyValueMap& properties);
-    AbstractChannel* openChannel(const BaseConnection::ChannelRequest& request, int& error);
+    AbstractChannel* openChannel(const BaseConnection::ChannelRequest& request, int& error, uint* delayedId = nullptr);
+    const OpenChannel& list(AbstractChannel* channel, const BaseConnection::ChannelRequest& request);
     void announce(const OpenChannel& channel);
     void closed(AbstractChannel* channel);
+    bool endDelayed(uint id, AbstractChannel* channel, int error);
+
+    int indexOfDelayed(uint id) const
+    {
+        for (int i = 0; i < delayed.size(); ++i) {
+            if (delayed.at(i).id == id)
+                return i;
+        }
+        return -1;
+    }
 
     BaseConnection* q;
     HandleRepository handles;
@@ -90,6 +120,21 @@ public:
     RequestableChannelClassList classes;
     QList<OpenChannel> open;
     uint nextChannel = 1;
+
+    // Requests left open by createChannel(), oldest first.
+    QList<DelayedRequest> delayed;
+    uint lastDelayed = 0;
+    // While createChannel() runs for a client's request: the id
+    // delayChannelRequest() gave for it (0 before it is called), and the
+    // outcome when the request was ended before createChannel() returned.
+    struct Offer
+    {
+        uint id = 0;
+        bool ended = false;
+        AbstractChannel* channel = nullptr;
+        int error = 0;
+    };
+    Offer* offer = nullptr;
 };
 
 int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request, bool reuse, bool& yours,
@@ -141,10 +186,26 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
     AbstractChannel* channel = reuse ? q->findChannel(channelRequest.channelType, channelRequest.targetHandleType,
                                                       channelRequest.targetHandle)
                                      : nullptr;
+    if (!channel && reuse) {
+        // The channel to this target is on its way: wait for it as well.
+        for (DelayedRequest& waiting : delayed) {
+            if (waiting.request.targetHandle == channelRequest.targetHandle
+                && waiting.request.targetHandleType == channelRequest.targetHandleType
+                && waiting.request.channelType == channelRequest.channelType) {
+                waiting.callers.append({q->delayCurrentCall(), true, false});
+                return 0;
+            }
+        }
+    }
     yours = !channel;
     if (!channel) {
         int error = 0;
-        channel = openChannel(channelRequest, error);
+        uint delayedId = 0;
+        channel = openChannel(channelRequest, error, &delayedId);
+        if (delayedId) {
+            delayed.append({delayedId, channelRequest, {{q->delayCurrentCall(), reuse, true}}});
+            return 0;
+        }
         if (!channel)
             return error;
         // Clients learn of a requested channel from the reply first, and
@@ -163,14 +224,37 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
     return 0;
 }
 
-AbstractChannel* BaseConnectionPrivate::openChannel(const BaseConnection::ChannelRequest& request, int& error)
+AbstractChannel* BaseConnectionPrivate::openChannel(const BaseConnection::ChannelRequest& request, int& error,
+                                                    uint* delayedId)
 {
+    // Only a client's request can wait; the network's channels are made at once.
+    Offer mine;
+    Offer* const outer = offer;
+    offer = delayedId ? &mine : nullptr;
     AbstractChannel* channel = q->createChannel(request, error);
+    offer = outer;
+    if (mine.id && mine.ended) {
+        // Delayed and ended at once: as if createChannel() had answered.
+        if (channel && channel != mine.channel)
+            channel->deleteLater();
+        channel = mine.channel;
+        error = mine.error;
+    } else if (mine.id && !channel && !error) {
+        *delayedId = mine.id;
+        return nullptr;
+    }
+    // Otherwise a channel or an error from createChannel() is its answer.
     if (!channel) {
         if (!error)
             error = NotImplemented;
         return nullptr;
     }
+    list(channel, request);
+    return channel;
+}
+
+const OpenChannel& BaseConnectionPrivate::list(AbstractChannel* channel, const BaseConnection::ChannelRequest& request)
+{
     channel->startService();
     auto* text = qobject_cast<BaseTextChannel*>(channel);
     OpenChannel entry{channel,
@@ -181,7 +265,47 @@ AbstractChannel* BaseConnectionPrivate::openChannel(const BaseConnection::Channe
                       request.targetHandle};
     open.append(entry);
     QObject::connect(channel, &AbstractChannel::Closed, q, [this, channel]() { closed(channel); });
-    return channel;
+    return open.constLast();
+}
+
+bool BaseConnectionPrivate::endDelayed(uint id, AbstractChannel* channel, int error)
+{
+    if (offer && id && id == offer->id) {
+        if (offer->ended) {
+            if (channel)
+                channel->deleteLater();
+            return false;
+        }
+        offer->ended = true;
+        offer->channel = channel;
+        offer->error = channel ? 0 : error;
+        return true;
+    }
+    const int index = indexOfDelayed(id);
+    if (index < 0 || finished) {
+        if (channel)
+            channel->deleteLater();
+        return false;
+    }
+    const DelayedRequest ended = delayed.takeAt(index);
+    if (!channel) {
+        for (DelayedRequest::Caller caller : ended.callers)
+            caller.call.fail(error ? error : int(NotImplemented));
+        return true;
+    }
+    const OpenChannel entry = list(channel, ended.request);
+    Tp::QualifiedPropertyValueMap properties;
+    for (auto it = entry.properties.constBegin(); it != entry.properties.constEnd(); ++it)
+        properties.insert(it.key(), QDBusVariant(it.value()));
+    for (DelayedRequest::Caller caller : ended.callers) {
+        if (caller.ensure)
+            caller.call.finish(caller.yours, entry.path, properties);
+        else
+            caller.call.finish(entry.path, properties);
+    }
+    // The replies have gone out: now the announcement.
+    announce(entry);
+    return true;
 }
 
 void BaseConnectionPrivate::announce(const OpenChannel& channel)
@@ -253,6 +377,13 @@ void BaseConnection::setStatus(uint status, uint reason)
     }
     d->status = status;
     d->finished = true;
+    // Requests whose channels were on their way fail, as any request would now.
+    const QList<DelayedRequest> delayed = std::move(d->delayed);
+    d->delayed.clear();
+    for (const DelayedRequest& request : delayed) {
+        for (DelayedRequest::Caller caller : request.callers)
+            caller.call.fail(Disconnected);
+    }
     while (!d->open.isEmpty()) {
         AbstractChannel* channel = d->open.constFirst().channel;
         channel->Close();
@@ -330,6 +461,34 @@ AbstractChannel* BaseConnection::ensureChannel(const QString& channelType, uint 
 QString BaseConnection::channelName(const QString& prefix)
 {
     return prefix + QString::number(d->nextChannel++);
+}
+
+uint BaseConnection::delayChannelRequest()
+{
+    if (!d->offer) {
+        qCWarning(lcVesko).noquote() << "delayChannelRequest() on" << getObjectPath()
+                                     << "outside createChannel() for a client's request; nothing is delayed";
+        return 0;
+    }
+    if (!d->offer->id) {
+        do
+            ++d->lastDelayed;
+        while (d->lastDelayed == 0 || d->indexOfDelayed(d->lastDelayed) >= 0);
+        d->offer->id = d->lastDelayed;
+    }
+    return d->offer->id;
+}
+
+bool BaseConnection::finishChannelRequest(uint request, AbstractChannel* channel)
+{
+    if (!channel)
+        return failChannelRequest(request, NotImplemented);
+    return d->endDelayed(request, channel, 0);
+}
+
+bool BaseConnection::failChannelRequest(uint request, int error)
+{
+    return d->endDelayed(request, nullptr, error);
 }
 
 void BaseConnection::Connect()

@@ -21,8 +21,9 @@ class BaseConnectionPrivate;
  * A subclass says which handle types and channels it offers (in its
  * constructor), creates the channels it is asked for (createChannel()), and
  * talks to its network: connectToNetwork() logs in, setStatus() reports the
- * outcome. Once disconnected, the connection leaves the bus and emits
- * finished().
+ * outcome. A channel that needs the network first is made later (see
+ * delayChannelRequest()). Once disconnected, the connection leaves the bus
+ * and emits finished().
  *
  * @code
  * MyConnection::MyConnection(const QString& account, QObject* parent)
@@ -107,6 +108,33 @@ public:
     /** A name for a new channel, unique on this connection: @p prefix followed by a number. */
     QString channelName(const QString& prefix);
 
+    /**
+     * Called in createChannel() for a client's request: leaves the request
+     * open, for a channel that needs the network first (a room to join, a
+     * contact to look up). createChannel() then returns nullptr and the
+     * caller waits; later hand the channel to finishChannelRequest(), or
+     * the reason it cannot be made to failChannelRequest(), with the id
+     * returned here. Meanwhile an EnsureChannel for the same target waits
+     * for the same channel. Returns 0, and changes nothing, outside
+     * createChannel() and for channels the network opens (ensureChannel()).
+     */
+    uint delayChannelRequest();
+    /**
+     * Ends the request @p request that delayChannelRequest() left open with
+     * @p channel, made as createChannel() makes it: the connection starts
+     * and lists it, every caller waiting for it gets its reply, and then
+     * NewChannels and NewChannel announce it. Returns false for an unknown
+     * or ended request (the connection may have disconnected meanwhile: its
+     * callers got Disconnected); @p channel is then deleted.
+     */
+    bool finishChannelRequest(uint request, AbstractChannel* channel);
+    /**
+     * Ends the request @p request that delayChannelRequest() left open with
+     * the error @p error (an error code; NotImplemented when 0) for every
+     * caller waiting for it. Returns false for an unknown or ended request.
+     */
+    bool failChannelRequest(uint request, int error);
+
     // org.freedesktop.Telepathy.Connection, answered from the state above.
     /** Sets the status to Connecting and calls connectToNetwork(); does nothing unless disconnected. */
     void Connect() override;
@@ -170,7 +198,9 @@ protected:
      * Makes the channel a request asks for, with this connection as parent,
      * or returns nullptr and sets @p error (an error code; NotImplemented
      * when left 0). Do not start the channel: the connection starts it,
-     * lists it and announces it. The default makes none.
+     * lists it and announces it. A channel that takes a network round trip
+     * is made later: call delayChannelRequest() and return nullptr. The
+     * default makes none.
      */
     virtual AbstractChannel* createChannel(const ChannelRequest& request, int& error);
     /**

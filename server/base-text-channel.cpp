@@ -2,6 +2,8 @@
 
 #include "base-connection.h"
 #include "channel-properties-p.h"
+#include "logging-p.h"
+#include "pending-call.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-type-text-adaptor.h>
@@ -17,8 +19,10 @@ namespace Server {
 namespace {
 
 enum : int {
+    NetworkError = 404,
     NotImplemented = 411,
     InvalidArgument = 428,
+    Cancelled = 432,
 };
 
 // Tp::ChannelTextMessageType and Tp::ChannelTextMessageFlag values.
@@ -40,6 +44,15 @@ struct Pending
 {
     MessagePartList parts;
     Tp::PendingTextMessage text;
+};
+
+// A message that sendMessage() left for the network to confirm, and its call.
+struct DelayedSending
+{
+    uint id;
+    MessagePartList message;
+    bool textView; // sent with Text.Send, whose reply has no token
+    Server::PendingCall call;
 };
 
 } // namespace
@@ -68,6 +81,18 @@ public:
             emit q->PendingMessagesRemoved(removed);
     }
 
+    int send(const MessagePartList& message, uint flags, QString& token, bool textView);
+    void announceSent(const MessagePartList& message, const QString& token);
+    int indexOfDelayed(uint id) const
+    {
+        for (int i = 0; i < delayed.size(); ++i) {
+            if (delayed.at(i).id == id)
+                return i;
+        }
+        return -1;
+    }
+
+    BaseTextChannel* q = nullptr;
     BaseConnection* connection;
     uint target;
     bool requested;
@@ -76,12 +101,86 @@ public:
     uint lastId = 0;
     Tp::UIntList types{TypeNormal, TypeAction, TypeNotice};
     std::map<uint, Pending> queue; // by pending id, which grows with arrival
+
+    // Sendings left open by sendMessage(), oldest first.
+    QList<DelayedSending> delayed;
+    uint lastSending = 0;
+    // While sendMessage() runs: the id delaySending() gave (0 before it is
+    // called), and the outcome when the sending ended before it returned.
+    struct Offer
+    {
+        uint id = 0;
+        bool ended = false;
+        int error = 0;
+        QString token;
+    };
+    Offer* offer = nullptr;
+    // Send() is running and calls SendMessage().
+    bool viaSend = false;
 };
+
+int BaseTextChannelPrivate::send(const MessagePartList& message, uint flags, QString& token, bool textView)
+{
+    if (message.size() < 2)
+        return InvalidArgument;
+    const uint type = message.first().value(messageTypeKey).variant().toUInt();
+    if (!types.contains(type))
+        return InvalidArgument;
+    bool hasText = false;
+    for (int i = 1; i < message.size() && !hasText; ++i)
+        hasText = message.at(i).value(contentTypeKey).variant().toString() == textPlain;
+    if (!hasText)
+        return NotImplemented;
+
+    QString sentToken;
+    Offer mine;
+    Offer* const outer = offer;
+    offer = &mine;
+    int error = q->sendMessage(message, flags, sentToken);
+    offer = outer;
+    if (mine.id && mine.ended) {
+        // Delayed and ended at once: as if sendMessage() had answered.
+        error = mine.error;
+        sentToken = mine.token;
+    } else if (mine.id && !error) {
+        delayed.append({mine.id, message, textView, q->delayCurrentCall()});
+        return 0;
+    }
+    if (error)
+        return error;
+    token = sentToken;
+    announceSent(message, sentToken);
+    return 0;
+}
+
+void BaseTextChannelPrivate::announceSent(const MessagePartList& message, const QString& token)
+{
+    MessagePartList sent = message;
+    MessagePart& header = sent.first();
+    if (!token.isEmpty())
+        header.insert(QStringLiteral("message-token"), QDBusVariant(token));
+    // Loggers and other clients that did not send the message learn from
+    // the signal who sent it and when.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const uint self = connection->selfHandle();
+    if (!header.contains(QStringLiteral("message-sender")))
+        header.insert(QStringLiteral("message-sender"), QDBusVariant(self));
+    if (!header.contains(QStringLiteral("message-sender-id"))) {
+        header.insert(QStringLiteral("message-sender-id"),
+                      QDBusVariant(connection->handles().identifier(Tp::HandleTypeContact, self)));
+    }
+    if (!header.contains(QStringLiteral("message-sent")))
+        header.insert(QStringLiteral("message-sent"), QDBusVariant(now));
+    emit q->Sent(uint(now), message.first().value(messageTypeKey).variant().toUInt(), BaseTextChannel::textOf(message));
+    // Delivery reports are not offered, so no sending flag was acted on.
+    emit q->MessageSent(sent, 0, token);
+}
 
 BaseTextChannel::BaseTextChannel(BaseConnection* connection, uint targetHandle, bool requested)
     : AbstractChannel(connection->channelName(QStringLiteral("text")), connection)
     , d(new BaseTextChannelPrivate)
 {
+    d->q = this;
     d->connection = connection;
     d->target = targetHandle;
     d->requested = requested;
@@ -231,6 +330,10 @@ int BaseTextChannel::Close()
         return 0;
     d->closed = true;
     d->queue.clear();
+    const QList<DelayedSending> delayed = std::move(d->delayed);
+    d->delayed.clear();
+    for (DelayedSending sending : delayed)
+        sending.call.fail(Cancelled);
     emit Closed();
     return 0;
 }
@@ -285,7 +388,12 @@ int BaseTextChannel::Send(uint Type, const QString& Text)
     content.insert(contentTypeKey, QDBusVariant(textPlain));
     content.insert(contentKey, QDBusVariant(Text));
     QString token;
-    return SendMessage(MessagePartList{header, content}, 0, token);
+    // Through SendMessage(), which a subclass may have taken over; the reply
+    // of a delayed sending is then Send's, without a token.
+    d->viaSend = true;
+    const int error = SendMessage(MessagePartList{header, content}, 0, token);
+    d->viaSend = false;
+    return error;
 }
 
 uint BaseTextChannel::deliveryReportingSupport()
@@ -331,41 +439,65 @@ int BaseTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntLis
 
 int BaseTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QString& token)
 {
-    if (Message.size() < 2)
-        return InvalidArgument;
-    const uint type = Message.first().value(messageTypeKey).variant().toUInt();
-    if (!d->types.contains(type))
-        return InvalidArgument;
-    bool hasText = false;
-    for (int i = 1; i < Message.size() && !hasText; ++i)
-        hasText = Message.at(i).value(contentTypeKey).variant().toString() == textPlain;
-    if (!hasText)
-        return NotImplemented;
+    const bool textView = d->viaSend;
+    d->viaSend = false;
+    return d->send(Message, Flags, token, textView);
+}
 
-    QString sentToken;
-    if (int error = sendMessage(Message, Flags, sentToken))
-        return error;
-    token = sentToken;
-    MessagePartList sent = Message;
-    MessagePart& header = sent.first();
-    if (!sentToken.isEmpty())
-        header.insert(QStringLiteral("message-token"), QDBusVariant(sentToken));
-    // Loggers and other clients that did not send the message learn from
-    // the signal who sent it and when.
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const uint self = d->connection->selfHandle();
-    if (!header.contains(QStringLiteral("message-sender")))
-        header.insert(QStringLiteral("message-sender"), QDBusVariant(self));
-    if (!header.contains(QStringLiteral("message-sender-id"))) {
-        header.insert(QStringLiteral("message-sender-id"),
-                      QDBusVariant(d->connection->handles().identifier(Tp::HandleTypeContact, self)));
+uint BaseTextChannel::delaySending()
+{
+    if (!d->offer) {
+        qCWarning(lcVesko).noquote() << "delaySending() on" << getObjectPath()
+                                     << "outside sendMessage(); nothing is delayed";
+        return 0;
     }
-    if (!header.contains(QStringLiteral("message-sent")))
-        header.insert(QStringLiteral("message-sent"), QDBusVariant(now));
-    emit Sent(uint(now), type, textOf(Message));
-    // Delivery reports are not offered, so no sending flag was acted on.
-    emit MessageSent(sent, 0, sentToken);
-    return 0;
+    if (!d->offer->id) {
+        do
+            ++d->lastSending;
+        while (d->lastSending == 0 || d->indexOfDelayed(d->lastSending) >= 0);
+        d->offer->id = d->lastSending;
+    }
+    return d->offer->id;
+}
+
+bool BaseTextChannel::finishSending(uint sending, const QString& token)
+{
+    if (d->offer && sending && sending == d->offer->id) {
+        if (d->offer->ended)
+            return false;
+        d->offer->ended = true;
+        d->offer->token = token;
+        return true;
+    }
+    const int index = d->indexOfDelayed(sending);
+    if (index < 0)
+        return false;
+    DelayedSending ended = d->delayed.takeAt(index);
+    // The same order as for a message sent at once: the signals, then the reply.
+    d->announceSent(ended.message, token);
+    if (ended.textView)
+        ended.call.finish();
+    else
+        ended.call.finish(token);
+    return true;
+}
+
+bool BaseTextChannel::failSending(uint sending, int error)
+{
+    if (!error)
+        error = NetworkError;
+    if (d->offer && sending && sending == d->offer->id) {
+        if (d->offer->ended)
+            return false;
+        d->offer->ended = true;
+        d->offer->error = error;
+        return true;
+    }
+    const int index = d->indexOfDelayed(sending);
+    if (index < 0)
+        return false;
+    d->delayed.takeAt(index).call.fail(error);
+    return true;
 }
 
 } // namespace Server

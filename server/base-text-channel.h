@@ -19,9 +19,10 @@ class BaseTextChannelPrivate;
  * the Messages interface over one queue of pending messages.
  *
  * A subclass implements sendMessage(), which hands a message to the
- * network, and calls messageReceived() when one arrives; the channel keeps
- * the queue until clients acknowledge the messages, and sends every signal
- * of both interfaces. Make it in BaseConnection::createChannel():
+ * network (at once, or confirmed later: delaySending()), and calls
+ * messageReceived() when one arrives; the channel keeps the queue until
+ * clients acknowledge the messages, and sends every signal of both
+ * interfaces. Make it in BaseConnection::createChannel():
  *
  * @code
  * AbstractChannel* MyConnection::createChannel(const ChannelRequest& request, int&)
@@ -80,6 +81,28 @@ public:
     /** The text of a message's text/plain content parts, joined; empty when it has none. */
     static QString textOf(const MessagePartList& message);
 
+    /**
+     * Called in sendMessage(): leaves the sending open, for a network that
+     * confirms a message later. sendMessage() then returns 0 and the caller
+     * waits; later end it with finishSending() or failSending() and the id
+     * returned here. Returns 0, and changes nothing, outside sendMessage().
+     */
+    uint delaySending();
+    /**
+     * Ends the sending @p sending that delaySending() left open: the message
+     * went out, with @p token as the network's id for it, if any. Sent and
+     * MessageSent follow, as for a message sent at once, and the caller gets
+     * its reply. Returns false for an unknown or ended sending (a closed
+     * channel fails those that are open).
+     */
+    bool finishSending(uint sending, const QString& token = QString());
+    /**
+     * Ends the sending @p sending that delaySending() left open with the
+     * error @p error (an error code; NetworkError when 0) for the caller.
+     * Returns false for an unknown or ended sending.
+     */
+    bool failSending(uint sending, int error);
+
     // org.freedesktop.Telepathy.Channel
     /** org.freedesktop.Telepathy.Channel.Type.Text. */
     QString channelType() override;
@@ -95,7 +118,10 @@ public:
     uint targetHandleType() override;
     /** The contact's identifier. */
     QString targetID() override;
-    /** Emits Closed(); the connection then withdraws and deletes the channel. Pending messages are dropped. */
+    /**
+     * Emits Closed(); the connection then withdraws and deletes the channel.
+     * Pending messages are dropped, and open sendings fail with Cancelled.
+     */
     int Close() override;
     /** channelType(). */
     QString GetChannelType() override;
@@ -152,11 +178,13 @@ protected:
      * Hands @p message (a header part, then content parts; textOf() gives
      * its text) to the network with the Messages interface's @p flags.
      * Set @p token to the network's id for it, if any, and return 0, or
-     * return an error code, which becomes the caller's error reply.
+     * return an error code, which becomes the caller's error reply. A
+     * network that answers later: call delaySending() and return 0.
      */
     virtual int sendMessage(const MessagePartList& message, uint flags, QString& token) = 0;
 
 private:
+    friend class BaseTextChannelPrivate;
     std::unique_ptr<BaseTextChannelPrivate> d;
 };
 

@@ -1,6 +1,7 @@
 // The base connection as a client sees it: status in order, handles from
-// its repository, channels requested, ensured, opened by the network,
-// announced after the reply and closed, and the way it leaves the bus.
+// its repository, channels requested, ensured, made after a network round
+// trip, opened by the network, announced after the reply and closed, the way
+// it leaves the bus, and text channels that send after a round trip.
 
 #include <telepathy-vesko/server/base-connection.h>
 #include <telepathy-vesko/server/base-text-channel.h>
@@ -12,6 +13,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <TelepathyQt/Constants>
@@ -26,6 +28,7 @@ const QString ifaceRequests = QStringLiteral("org.freedesktop.Telepathy.Connecti
 const QString ifaceContacts = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Contacts");
 const QString ifaceChannel = QStringLiteral("org.freedesktop.Telepathy.Channel");
 const QString ifaceText = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text");
+const QString ifaceMessages = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages");
 const QString errorPrefix = QStringLiteral("org.freedesktop.Telepathy.Error.");
 
 QString channelKey(const char* name)
@@ -33,17 +36,30 @@ QString channelKey(const char* name)
     return ifaceChannel + QLatin1Char('.') + QLatin1String(name);
 }
 
+// Sends at once; a text starting with "later" waits for the test to end
+// its sending, one starting with "now" is delayed and confirmed at once.
 class TextChannel : public Server::BaseTextChannel
 {
 public:
     using BaseTextChannel::BaseTextChannel;
 
+    QList<uint> sendings;
+
 protected:
-    int sendMessage(const MessagePartList&, uint, QString&) override { return 0; }
+    int sendMessage(const MessagePartList& message, uint, QString&) override
+    {
+        if (textOf(message).startsWith(QLatin1String("later")))
+            sendings << delaySending();
+        else if (textOf(message).startsWith(QLatin1String("now")))
+            finishSending(delaySending(), QStringLiteral("tok-now"));
+        return 0;
+    }
 };
 
 // Contacts are folded to lower case; a contact called "offline" cannot be
-// chatted with.
+// chatted with. A chat with a contact whose id starts with "later" waits
+// for the test to end its request; one with "now" is delayed and made at
+// once.
 class ChatConnection : public Server::BaseConnection
 {
 public:
@@ -59,14 +75,25 @@ public:
     QString path() const { return getObjectPath(); }
     uint contact(const QString& id) { return handles().ensureHandle(Tp::HandleTypeContact, id); }
 
+    // Requests left open, with their targets.
+    QList<QPair<uint, uint>> waiting;
+
 protected:
     Server::AbstractChannel* createChannel(const ChannelRequest& request, int& error) override
     {
-        if (handles().identifier(request.targetHandleType, request.targetHandle) == QLatin1String("offline")) {
+        const QString id = handles().identifier(request.targetHandleType, request.targetHandle);
+        if (id == QLatin1String("offline")) {
             error = 435; // Offline
             return nullptr;
         }
-        return new TextChannel(this, request.targetHandle, request.requested);
+        if (id.startsWith(QLatin1String("later"))) {
+            waiting.append({delayChannelRequest(), request.targetHandle});
+            return nullptr;
+        }
+        if (id.startsWith(QLatin1String("now")))
+            finishChannelRequest(delayChannelRequest(), new TextChannel(this, request.targetHandle, true));
+        return id.startsWith(QLatin1String("now")) ? nullptr
+                                                   : new TextChannel(this, request.targetHandle, request.requested);
     }
 };
 
@@ -259,6 +286,207 @@ private Q_SLOTS:
         QCOMPARE(connection->channelObjects().size(), 2);
     }
 
+    // A channel made after a network round trip: the caller waits, gets one
+    // answer, and a channel only after its reply is announced.
+    void delayedRequest_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("outcome"); // what ends the request
+        QTest::addColumn<QString>("error"); // empty for a channel
+        QTest::newRow("create: channel later") << "CreateChannel" << "later1" << "channel" << "";
+        QTest::newRow("ensure: channel later") << "EnsureChannel" << "later1" << "channel" << "";
+        QTest::newRow("create: fails later") << "CreateChannel" << "later1" << "fail" << "Offline";
+        QTest::newRow("ensure: fails later, no code") << "EnsureChannel" << "later1" << "fail 0" << "NotImplemented";
+        QTest::newRow("ensure: disconnected meanwhile") << "EnsureChannel" << "later1" << "disconnect"
+                                                        << "Disconnected";
+        QTest::newRow("create: made at once") << "CreateChannel" << "now1" << "" << "";
+        QTest::newRow("ensure: made at once") << "EnsureChannel" << "now1" << "" << "";
+    }
+
+    void delayedRequest()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, target);
+        QFETCH(QString, outcome);
+        QFETCH(QString, error);
+        auto connection = open();
+        const uint handle = connection->contact(target);
+        BusSignalSpy newChannels(connection->path(), ifaceRequests, QStringLiteral("NewChannels"));
+        BusSignalSpy newChannel(connection->path(), ifaceConnection, QStringLiteral("NewChannel"));
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(connection->service(), connection->path(), ifaceRequests, member);
+        message.setArguments({textRequest({{channelKey("TargetID"), target}})});
+        QDBusPendingCallWatcher watcher(client().asyncCall(message));
+        int announcedAtReply = -1;
+        connect(&watcher, &QDBusPendingCallWatcher::finished, this,
+                [&]() { announcedAtReply = newChannels.messages.size(); });
+        if (!outcome.isEmpty()) {
+            QVERIFY(waitFor([&]() { return !connection->waiting.isEmpty(); }));
+            spin(50);
+            QVERIFY(!watcher.isFinished());
+            QVERIFY(connection->channelObjects().isEmpty());
+            const uint request = connection->waiting.first().first;
+            QVERIFY(request != 0);
+            if (outcome == QLatin1String("channel"))
+                QVERIFY(connection->finishChannelRequest(request, new TextChannel(connection.get(), handle, true)));
+            else if (outcome == QLatin1String("fail"))
+                QVERIFY(connection->failChannelRequest(request, 435));
+            else if (outcome == QLatin1String("fail 0"))
+                QVERIFY(connection->failChannelRequest(request, 0));
+            else
+                connection->Disconnect();
+            // One answer: the request has ended.
+            QVERIFY(!connection->failChannelRequest(request, 435));
+            QVERIFY(!connection->finishChannelRequest(request, new TextChannel(connection.get(), handle, true)));
+        }
+        QVERIFY(waitFor([&]() { return announcedAtReply >= 0; }));
+        const QDBusMessage reply = watcher.reply();
+        if (!error.isEmpty()) {
+            QCOMPARE(errorName(reply), errorPrefix + error);
+            spin(50);
+            QCOMPARE(newChannels.messages.size(), 0);
+            QVERIFY(connection->channelObjects().isEmpty());
+            return;
+        }
+        QCOMPARE(errorName(reply), QStringLiteral("(no error)"));
+        QCOMPARE(announcedAtReply, 0);
+        QVERIFY(newChannels.wait());
+        QVERIFY(newChannel.wait());
+        const int first = member == QLatin1String("EnsureChannel") ? 1 : 0;
+        if (first)
+            QCOMPARE(reply.arguments().value(0).toBool(), true);
+        const QString path = reply.arguments().value(first).value<QDBusObjectPath>().path();
+        QCOMPARE(argumentAs<QVariantMap>(reply, first + 1).value(channelKey("TargetHandle")).toUInt(), handle);
+        const Tp::ChannelDetailsList announced =
+            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages.first().arguments().at(0));
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.first().channel.path(), path);
+        QCOMPARE(channelsOf(*connection).size(), 1);
+        QCOMPARE(channelsOf(*connection).first().channel.path(), path);
+    }
+
+    // EnsureChannel while the channel to that target is on its way waits for
+    // the same channel (not its own); CreateChannel makes another.
+    void ensureWaitsForTheChannelOnItsWay()
+    {
+        auto connection = open();
+        const uint handle = connection->contact(QStringLiteral("later2"));
+        BusSignalSpy newChannels(connection->path(), ifaceRequests, QStringLiteral("NewChannels"));
+        QList<std::shared_ptr<QDBusPendingCallWatcher>> watchers;
+        for (const char* member : {"EnsureChannel", "EnsureChannel", "CreateChannel"}) {
+            QDBusMessage message = QDBusMessage::createMethodCall(connection->service(), connection->path(),
+                                                                  ifaceRequests, QLatin1String(member));
+            message.setArguments({textRequest({{channelKey("TargetHandle"), handle}})});
+            watchers << std::make_shared<QDBusPendingCallWatcher>(client().asyncCall(message));
+        }
+        QVERIFY(waitFor([&]() { return connection->waiting.size() == 2; }));
+        spin(50);
+        QCOMPARE(connection->waiting.size(), 2); // the second Ensure made no request
+        for (const auto& watcher : qAsConst(watchers))
+            QVERIFY(!watcher->isFinished());
+        QVERIFY(connection->finishChannelRequest(connection->waiting.at(0).first,
+                                                 new TextChannel(connection.get(), handle, true)));
+        QVERIFY(waitFor([&]() { return watchers.at(0)->isFinished() && watchers.at(1)->isFinished(); }));
+        QVERIFY(!watchers.at(2)->isFinished());
+        const QDBusMessage mine = watchers.at(0)->reply();
+        const QDBusMessage theirs = watchers.at(1)->reply();
+        QCOMPARE(mine.arguments().value(0).toBool(), true);
+        QCOMPARE(theirs.arguments().value(0).toBool(), false);
+        QCOMPARE(theirs.arguments().value(1).value<QDBusObjectPath>(), mine.arguments().value(1).value<QDBusObjectPath>());
+        QVERIFY(newChannels.wait());
+
+        QVERIFY(connection->finishChannelRequest(connection->waiting.at(1).first,
+                                                 new TextChannel(connection.get(), handle, true)));
+        QVERIFY(waitFor([&]() { return watchers.at(2)->isFinished(); }));
+        QVERIFY(watchers.at(2)->reply().arguments().value(0).value<QDBusObjectPath>()
+                != mine.arguments().value(1).value<QDBusObjectPath>());
+        QVERIFY(waitFor([&]() { return newChannels.messages.size() == 2; }));
+        QCOMPARE(channelsOf(*connection).size(), 2);
+    }
+
+    // A message the network confirms later: the caller's reply, Sent and
+    // MessageSent wait for the confirmation, and there is one answer.
+    void delayedSending_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("outcome"); // what ends the sending
+        QTest::addColumn<QString>("error"); // empty when sent
+        QTest::newRow("SendMessage: sent later") << "SendMessage" << "later hi" << "sent" << "";
+        QTest::newRow("Send: sent later") << "Send" << "later hi" << "sent" << "";
+        QTest::newRow("SendMessage: fails later") << "SendMessage" << "later hi" << "fail" << "NetworkError";
+        QTest::newRow("Send: fails later, no code") << "Send" << "later hi" << "fail 0" << "NetworkError";
+        QTest::newRow("SendMessage: channel closed meanwhile") << "SendMessage" << "later hi" << "close"
+                                                               << "Cancelled";
+        QTest::newRow("SendMessage: sent at once") << "SendMessage" << "now hi" << "" << "";
+        QTest::newRow("Send: sent at once") << "Send" << "now hi" << "" << "";
+    }
+
+    void delayedSending()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, text);
+        QFETCH(QString, outcome);
+        QFETCH(QString, error);
+        auto connection = open();
+        const QDBusMessage created = callOn(*connection, ifaceRequests, QStringLiteral("CreateChannel"),
+                                            {textRequest({{channelKey("TargetID"), QStringLiteral("bob")}})});
+        const QString path = created.arguments().value(0).value<QDBusObjectPath>().path();
+        auto* channel = dynamic_cast<TextChannel*>(connection->channelObjects().value(0));
+        QVERIFY(channel);
+        BusSignalSpy sent(path, ifaceText, QStringLiteral("Sent"));
+        BusSignalSpy messageSent(path, ifaceMessages, QStringLiteral("MessageSent"));
+
+        const bool messages = member == QLatin1String("SendMessage");
+        QDBusMessage message = QDBusMessage::createMethodCall(connection->service(), path,
+                                                              messages ? ifaceMessages : ifaceText, member);
+        MessagePart content;
+        content.insert(QStringLiteral("content-type"), QDBusVariant(QStringLiteral("text/plain")));
+        content.insert(QStringLiteral("content"), QDBusVariant(text));
+        if (messages)
+            message.setArguments({QVariant::fromValue(MessagePartList{MessagePart(), content}), 0u});
+        else
+            message.setArguments({0u, text});
+        QDBusPendingCallWatcher watcher(client().asyncCall(message));
+        QString token = QStringLiteral("tok-now");
+        if (!outcome.isEmpty()) {
+            QVERIFY(waitFor([&]() { return !channel->sendings.isEmpty(); }));
+            spin(50);
+            QVERIFY(!watcher.isFinished());
+            QCOMPARE(messageSent.messages.size(), 0);
+            const uint sending = channel->sendings.first();
+            QVERIFY(sending != 0);
+            token = QStringLiteral("tok-later");
+            if (outcome == QLatin1String("sent"))
+                QVERIFY(channel->finishSending(sending, token));
+            else if (outcome == QLatin1String("fail"))
+                QVERIFY(channel->failSending(sending, 404));
+            else if (outcome == QLatin1String("fail 0"))
+                QVERIFY(channel->failSending(sending, 0));
+            else
+                channel->Close();
+            // One answer: the sending has ended.
+            QVERIFY(!channel->finishSending(sending, token));
+            QVERIFY(!channel->failSending(sending, 404));
+        }
+        QVERIFY(waitFor([&]() { return watcher.isFinished(); }));
+        const QDBusMessage reply = watcher.reply();
+        if (!error.isEmpty()) {
+            QCOMPARE(errorName(reply), errorPrefix + error);
+            spin(50);
+            QCOMPARE(messageSent.messages.size(), 0);
+            QCOMPARE(sent.messages.size(), 0);
+            return;
+        }
+        QCOMPARE(errorName(reply), QStringLiteral("(no error)"));
+        QCOMPARE(reply.arguments(), messages ? QVariantList{token} : QVariantList());
+        QVERIFY(messageSent.wait());
+        QVERIFY(sent.wait());
+        QCOMPARE(messageSent.messages.first().arguments().value(2).toString(), token);
+        QCOMPARE(sent.messages.first().arguments().value(2).toString(), text);
+    }
+
     void requestRejected_data()
     {
         QTest::addColumn<QVariantMap>("request");
@@ -312,6 +540,17 @@ private Q_SLOTS:
         QVERIFY(channel);
         QCOMPARE(connection->ensureChannel(ifaceText, Tp::HandleTypeContact, carol), channel);
         QCOMPARE(connection->ensureChannel(ifaceText, Tp::HandleTypeContact, 4242), nullptr);
+        // The network's channels are made at once: none can wait.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("delayChannelRequest\\(\\) .* outside")));
+        QCOMPARE(connection->ensureChannel(ifaceText, Tp::HandleTypeContact, connection->contact(QStringLiteral("later3"))),
+                 nullptr);
+        QCOMPARE(connection->waiting.value(0).first, 0u);
+        // A channel for a request that is not open is not kept.
+        QPointer<Server::AbstractChannel> stray = new TextChannel(connection.get(), carol, true);
+        QVERIFY(!connection->finishChannelRequest(4242, stray));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(stray.isNull());
         QVERIFY(newChannels.wait());
         spin(50);
         QCOMPARE(newChannels.messages.size(), 1);

@@ -7,6 +7,7 @@
 #include <telepathy-vesko/server/base-text-channel.h>
 #include <telepathy-vesko/server/register-types.h>
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,7 +29,9 @@ public:
     }
 };
 
-// Sends by remembering; fails with sendError when it is set.
+// Sends by remembering; fails with sendError when it is set. A message whose
+// header has "x-confirm" is delayed and ended before sendMessage() returns:
+// sent, or failed with sendError.
 class Channel : public Server::BaseTextChannel
 {
 public:
@@ -43,6 +46,13 @@ public:
 protected:
     int sendMessage(const MessagePartList& message, uint, QString& token) override
     {
+        if (message.first().contains(QStringLiteral("x-confirm"))) {
+            const uint sending = delaySending();
+            if (sendError)
+                return failSending(sending, sendError) ? 0 : -1;
+            sent << message;
+            return finishSending(sending, QStringLiteral("tok%1").arg(sent.size())) ? 0 : -1;
+        }
         if (sendError)
             return sendError;
         sent << message;
@@ -275,6 +285,10 @@ private Q_SLOTS:
         QTest::newRow("no text/plain") << MessagePartList{header, part({{"content-type", QStringLiteral("image/png")}})}
                                        << 0 << NotImplemented;
         QTest::newRow("the network fails") << MessagePartList{header, textPart(QStringLiteral("hi"))} << 404 << 404;
+        const MessagePart confirmed = part({{"x-confirm", true}});
+        QTest::newRow("delayed, sent at once") << MessagePartList{confirmed, textPart(QStringLiteral("hi"))} << 0 << 0;
+        QTest::newRow("delayed, fails at once") << MessagePartList{confirmed, textPart(QStringLiteral("hi"))} << 404
+                                                << 404;
     }
 
     void sendMessage()
@@ -324,6 +338,13 @@ private Q_SLOTS:
         QCOMPARE(channel.GetMessageTypes(types), 0);
         QCOMPARE(types, Tp::UIntList{0});
         QCOMPARE(channel.sent.size(), 1);
+
+        // Outside sendMessage() nothing is delayed, and nothing unknown ends.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("delaySending\\(\\) .* outside")));
+        QCOMPARE(channel.delaySending(), 0u);
+        QVERIFY(!channel.finishSending(0));
+        QVERIFY(!channel.finishSending(1));
+        QVERIFY(!channel.failSending(1, 404));
     }
 
     void channelProperties()
