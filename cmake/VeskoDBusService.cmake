@@ -4,6 +4,10 @@
 # path, so it is written at install time: `cmake --install --prefix P` and a
 # configure-time CMAKE_INSTALL_PREFIX both end up in its Exec line (DESTDIR
 # only moves where the file goes).
+# The library's CMake package brings it: after find_package(TelepathyVesko)
+# a connection manager installs itself with it.
+include(GNUInstallDirs)
+
 function(vesko_install_dbus_service target bus_name)
     cmake_parse_arguments(PARSE_ARGV 2 arg "EXCLUDE_FROM_ALL" "COMPONENT" "")
     set(options)
@@ -19,9 +23,12 @@ function(vesko_install_dbus_service target bus_name)
     set(VESKO_SERVICE_PROGRAM "$<TARGET_FILE_NAME:${target}>")
     set(VESKO_SERVICE_FILE "${CMAKE_CURRENT_BINARY_DIR}/installed/${bus_name}.service")
     set(script "${CMAKE_CURRENT_BINARY_DIR}/install-${bus_name}.service.cmake")
-    configure_file("${VESKO_DBUS_SERVICE_TEMPLATE}" "${script}.in" @ONLY)
+    get_property(template GLOBAL PROPERTY VESKO_DBUS_SERVICE_TEMPLATE)
+    configure_file("${template}" "${script}.in" @ONLY)
     file(GENERATE OUTPUT "${script}" INPUT "${script}.in")
     install(SCRIPT "${script}" ${options})
 endfunction()
 
-set(VESKO_DBUS_SERVICE_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/install-dbus-service.cmake.in")
+# Beside this file, in the source tree and in the installed package; a global
+# property, so that the function finds it from any directory.
+set_property(GLOBAL PROPERTY VESKO_DBUS_SERVICE_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/install-dbus-service.cmake.in")
