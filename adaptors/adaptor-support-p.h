@@ -11,19 +11,37 @@
 
 #include <TelepathyQt/Types>
 
+#include <typeinfo>
 #include <utility>
 
 namespace Server {
 
 // The interface class an adaptor of a channel type or channel interface
-// forwards to. A parent that does not implement it is a wiring error of the
-// program, reported at the first use as a fatal error naming @p function.
+// forwards to: its parent, by a run-time type check. A parent that does not
+// implement the class is a wiring error of the program, reported at the
+// first use as a fatal error naming @p function.
+//
+// The answer of the check depends only on the parent and on its dynamic type,
+// which changes while the parent is being built and while it is being
+// destroyed. The adaptor keeps the last answer in @p checked with the parent
+// and type it was found for (@p checkedParent, @p checkedType) and checks
+// again whenever either differs, so every use gets what the check would give
+// at that moment: comparing the type costs a few instructions where the
+// check walks the parent's class hierarchy. A parent whose interface part has
+// already been destroyed no longer has the type that was kept.
 template <typename Interface>
-Interface* interfaceOrFail(QObject* parent, const char* function, const char* interfaceName)
+Interface* interfaceOrFail(QObject* parent, const QObject*& checkedParent, const std::type_info*& checkedType,
+                           Interface*& checked, const char* function, const char* interfaceName)
 {
+    const std::type_info* type = parent ? &typeid(*parent) : nullptr;
+    if (parent && parent == checkedParent && type == checkedType)
+        return checked;
     Interface* found = dynamic_cast<Interface*>(parent);
     if (!found)
         qFatal("Error in %s: unable to get %s", function, interfaceName);
+    checkedParent = parent;
+    checkedType = type;
+    checked = found;
     return found;
 }
 

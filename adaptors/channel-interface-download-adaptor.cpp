@@ -17,7 +17,7 @@ ChannelInterfaceDownloadAdaptor::~ChannelInterfaceDownloadAdaptor() = default;
 AbstractChannelInterfaceDownload* ChannelInterfaceDownloadAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractChannelInterfaceDownload>(
-        parent(),
+        parent(), checkedParent, checkedParentType, checkedInterface,
         "Server::AbstractChannelInterfaceDownload* Server::ChannelInterfaceDownloadAdaptor::getInterfaceOrFail() const",
         "AbstractChannelInterfaceDownload");
 }

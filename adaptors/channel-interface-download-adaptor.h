@@ -6,6 +6,8 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 
+#include <typeinfo>
+
 namespace Server {
 
 class AbstractChannelInterfaceDownload;
@@ -60,6 +62,13 @@ Q_SIGNALS:
     void Started(const QString& Message_Id);
     /** D-Bus signal Completed: relayed from the channel's signal of the same name; emit that one, not this. */
     void Completed(const QString& Message_Id, uint Status_Code);
+
+private:
+    // What getInterfaceOrFail() found last, and the parent and the parent's
+    // dynamic type it found it for; checked again when either has changed.
+    mutable const QObject* checkedParent = nullptr;
+    mutable const std::type_info* checkedParentType = nullptr;
+    mutable AbstractChannelInterfaceDownload* checkedInterface = nullptr;
 };
 
 } // namespace Server

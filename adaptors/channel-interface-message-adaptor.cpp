@@ -20,7 +20,7 @@ ChannelInterfaceMessageAdaptor::~ChannelInterfaceMessageAdaptor() = default;
 AbstractChannelInterfaceMessage* ChannelInterfaceMessageAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractChannelInterfaceMessage>(
-        parent(),
+        parent(), checkedParent, checkedParentType, checkedInterface,
         "Server::AbstractChannelInterfaceMessage* Server::ChannelInterfaceMessageAdaptor::getInterfaceOrFail() const",
         "AbstractChannelInterfaceMessage");
 }

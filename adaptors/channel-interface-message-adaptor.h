@@ -12,6 +12,8 @@
 
 #include <TelepathyQt/Types>
 
+#include <typeinfo>
+
 namespace Server {
 
 class AbstractChannelInterfaceMessage;
@@ -112,6 +114,11 @@ Q_SIGNALS:
 
 private:
     const QDBusMessage* currentCall;
+    // What getInterfaceOrFail() found last, and the parent and the parent's
+    // dynamic type it found it for; checked again when either has changed.
+    mutable const QObject* checkedParent = nullptr;
+    mutable const std::type_info* checkedParentType = nullptr;
+    mutable AbstractChannelInterfaceMessage* checkedInterface = nullptr;
 };
 
 } // namespace Server

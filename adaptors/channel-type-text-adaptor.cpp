@@ -17,7 +17,8 @@ ChannelTypeTextAdaptor::~ChannelTypeTextAdaptor() = default;
 AbstractChannelTypeText* ChannelTypeTextAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractChannelTypeText>(
-        parent(), "Server::AbstractChannelTypeText* Server::ChannelTypeTextAdaptor::getInterfaceOrFail() const",
+        parent(), checkedParent, checkedParentType, checkedInterface,
+        "Server::AbstractChannelTypeText* Server::ChannelTypeTextAdaptor::getInterfaceOrFail() const",
         "AbstractChannelTypeText");
 }
 

@@ -8,6 +8,8 @@
 
 #include <TelepathyQt/Types>
 
+#include <typeinfo>
+
 namespace Server {
 
 class AbstractChannelTypeText;
@@ -65,6 +67,13 @@ Q_SIGNALS:
     void SendError(uint Error, uint Timestamp, uint Type, const QString& Text);
     /** D-Bus signal Sent: relayed from the channel's signal of the same name; emit that one, not this. */
     void Sent(uint Timestamp, uint Type, const QString& Text);
+
+private:
+    // What getInterfaceOrFail() found last, and the parent and the parent's
+    // dynamic type it found it for; checked again when either has changed.
+    mutable const QObject* checkedParent = nullptr;
+    mutable const std::type_info* checkedParentType = nullptr;
+    mutable AbstractChannelTypeText* checkedInterface = nullptr;
 };
 
 } // namespace Server

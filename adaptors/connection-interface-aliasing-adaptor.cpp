@@ -17,7 +17,7 @@ ConnectionInterfaceAliasingAdaptor::~ConnectionInterfaceAliasingAdaptor() = defa
 AbstractConnectionInterfaceAliasing* ConnectionInterfaceAliasingAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractConnectionInterfaceAliasing>(
-        parent(),
+        parent(), checkedParent, checkedParentType, checkedInterface,
         "Server::AbstractConnectionInterfaceAliasing* Server::ConnectionInterfaceAliasingAdaptor::getInterfaceOrFail() const",
         "AbstractConnectionInterfaceAliasing");
 }

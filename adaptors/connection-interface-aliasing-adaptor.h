@@ -9,6 +9,8 @@
 
 #include <TelepathyQt/Types>
 
+#include <typeinfo>
+
 namespace Server {
 
 class AbstractConnectionInterfaceAliasing;
@@ -44,6 +46,13 @@ public Q_SLOTS:
 Q_SIGNALS:
     /** Relayed from the connection's signal of the same name. */
     void AliasesChanged(const Tp::AliasPairList& Aliases);
+
+private:
+    // What getInterfaceOrFail() found last, and the parent and the parent's
+    // dynamic type it found it for; checked again when either has changed.
+    mutable const QObject* checkedParent = nullptr;
+    mutable const std::type_info* checkedParentType = nullptr;
+    mutable AbstractConnectionInterfaceAliasing* checkedInterface = nullptr;
 };
 
 } // namespace Server

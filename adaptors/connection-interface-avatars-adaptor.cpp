@@ -17,7 +17,7 @@ ConnectionInterfaceAvatarsAdaptor::~ConnectionInterfaceAvatarsAdaptor() = defaul
 AbstractConnectionInterfaceAvatars* ConnectionInterfaceAvatarsAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractConnectionInterfaceAvatars>(
-        parent(),
+        parent(), checkedParent, checkedParentType, checkedInterface,
         "Server::AbstractConnectionInterfaceAvatars* Server::ConnectionInterfaceAvatarsAdaptor::getInterfaceOrFail() const",
         "AbstractConnectionInterfaceAvatars");
 }

@@ -10,6 +10,8 @@
 
 #include <TelepathyQt/Types>
 
+#include <typeinfo>
+
 namespace Server {
 
 class AbstractConnectionInterfaceAvatars;
@@ -79,6 +81,13 @@ Q_SIGNALS:
     void AvatarUpdated(uint Contact, const QString& New_Avatar_Token);
     /** Relayed from the connection's signal of the same name. */
     void AvatarRetrieved(uint Contact, const QString& Token, const QByteArray& Avatar, const QString& Type);
+
+private:
+    // What getInterfaceOrFail() found last, and the parent and the parent's
+    // dynamic type it found it for; checked again when either has changed.
+    mutable const QObject* checkedParent = nullptr;
+    mutable const std::type_info* checkedParentType = nullptr;
+    mutable AbstractConnectionInterfaceAvatars* checkedInterface = nullptr;
 };
 
 } // namespace Server

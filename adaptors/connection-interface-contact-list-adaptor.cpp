@@ -21,7 +21,7 @@ ConnectionInterfaceContactListAdaptor::~ConnectionInterfaceContactListAdaptor() 
 AbstractConnectionInterfaceContactList* ConnectionInterfaceContactListAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractConnectionInterfaceContactList>(
-        parent(),
+        parent(), checkedParent, checkedParentType, checkedInterface,
         "Server::AbstractConnectionInterfaceContactList* "
         "Server::ConnectionInterfaceContactListAdaptor::getInterfaceOrFail() const",
         "AbstractConnectionInterfaceContactList");

@@ -9,6 +9,8 @@
 
 #include <TelepathyQt/Types>
 
+#include <typeinfo>
+
 namespace Server {
 
 class AbstractConnectionInterfaceContactList;
@@ -85,6 +87,11 @@ Q_SIGNALS:
 
 private:
     bool refuseBeforeList(const QDBusMessage& message, const QString& text);
+    // What getInterfaceOrFail() found last, and the parent and the parent's
+    // dynamic type it found it for; checked again when either has changed.
+    mutable const QObject* checkedParent = nullptr;
+    mutable const std::type_info* checkedParentType = nullptr;
+    mutable AbstractConnectionInterfaceContactList* checkedInterface = nullptr;
 };
 
 } // namespace Server

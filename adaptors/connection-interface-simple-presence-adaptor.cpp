@@ -17,7 +17,7 @@ ConnectionInterfaceSimplePresenceAdaptor::~ConnectionInterfaceSimplePresenceAdap
 AbstractConnectionInterfaceSimplePresence* ConnectionInterfaceSimplePresenceAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractConnectionInterfaceSimplePresence>(
-        parent(),
+        parent(), checkedParent, checkedParentType, checkedInterface,
         "Server::AbstractConnectionInterfaceSimplePresence* "
         "Server::ConnectionInterfaceSimplePresenceAdaptor::getInterfaceOrFail() const",
         "AbstractConnectionInterfaceSimplePresence");

@@ -8,6 +8,8 @@
 
 #include <TelepathyQt/Types>
 
+#include <typeinfo>
+
 namespace Server {
 
 class AbstractConnectionInterfaceSimplePresence;
@@ -49,6 +51,13 @@ public Q_SLOTS:
 Q_SIGNALS:
     /** Relayed from the connection's signal of the same name. */
     void PresencesChanged(const Tp::SimpleContactPresences& Presence);
+
+private:
+    // What getInterfaceOrFail() found last, and the parent and the parent's
+    // dynamic type it found it for; checked again when either has changed.
+    mutable const QObject* checkedParent = nullptr;
+    mutable const std::type_info* checkedParentType = nullptr;
+    mutable AbstractConnectionInterfaceSimplePresence* checkedInterface = nullptr;
 };
 
 } // namespace Server

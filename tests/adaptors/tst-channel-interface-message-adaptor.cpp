@@ -270,6 +270,22 @@ int childMain(const QString& mode)
     Tp::registerTypes();
     Server::registerTypes();
     ParentService parent(QStringLiteral("child"));
+    if (mode == QLatin1String("destroyed")) {
+        // The adaptor has found the interface once; while the channel is
+        // destroyed its interface part is gone before the adaptor is.
+        auto* channel = new MessageChannel(&parent);
+        Server::ChannelInterfaceMessageAdaptor* adaptor = channel->adaptor;
+        if (adaptor->getInterfaceOrFail() != static_cast<Server::AbstractChannelInterfaceMessage*>(channel))
+            return 2;
+        QObject::connect(channel, &QObject::destroyed, [adaptor] {
+            adaptor->getInterfaceOrFail();
+            std::printf("answered\n");
+        });
+        std::printf("published\n");
+        std::fflush(stdout);
+        delete channel;
+        return 0;
+    }
     PlainChannel* channel = new PlainChannel(&parent);
     new Server::ChannelInterfaceMessageAdaptor(channel);
     channel->startService();
@@ -640,6 +656,25 @@ private Q_SLOTS:
         QCOMPARE(qdbus_cast<MessagePartListList>(allPending), channel.pending);
     }
 
+    // The interface is the adaptor's parent of the moment, also when the
+    // adaptor has found another one before.
+    void interfaceFollowsTheParent()
+    {
+        ParentService parent(QStringLiteral("follows"));
+        auto* first = new MessageChannel(&parent);
+        auto* second = new TextMessageChannel(&parent);
+        Server::ChannelInterfaceMessageAdaptor* adaptor = first->adaptor;
+        QCOMPARE(adaptor->getInterfaceOrFail(), static_cast<Server::AbstractChannelInterfaceMessage*>(first));
+        adaptor->setParent(second);
+        QCOMPARE(adaptor->getInterfaceOrFail(), static_cast<Server::AbstractChannelInterfaceMessage*>(second));
+        first->deliveryReporting = 1;
+        second->deliveryReporting = 2;
+        QCOMPARE(adaptor->deliveryReportingSupport(), 2u);
+        adaptor->setParent(first);
+        QCOMPARE(adaptor->getInterfaceOrFail(), static_cast<Server::AbstractChannelInterfaceMessage*>(first));
+        QCOMPARE(adaptor->deliveryReportingSupport(), 1u);
+    }
+
     // MessageTypes, read alone and with GetAll, is an au, also when empty;
     // by default it is the Text type's answer where the channel has one.
     void messageTypes_data()
@@ -737,6 +772,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("member");
         QTest::newRow("SendMessage") << sendMessage;
         QTest::newRow("property read") << QStringLiteral("PendingMessages");
+        QTest::newRow("use while the channel is destroyed") << QStringLiteral("destroyed");
     }
 
     void missingInterfaceEndsTheProcess()
