@@ -1,7 +1,8 @@
 // The floor: hand-written QDBusAbstractAdaptors with the same members as the
 // library's server, straight on QtDBus, with no layer in between. Beside its
 // reply, SendMessage sends MessageSent and Type.Text's Sent, as the other two
-// servers do.
+// servers do. It registers Telepathy-Qt's D-Bus types as the library's server
+// does, and only uses them for that.
 //   vesko-bench-bare [--channels N]
 #include "bench-support.h"
 
@@ -12,6 +13,8 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QMap>
+
+#include <TelepathyQt/Types>
 
 namespace {
 
@@ -157,6 +160,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Bench::quitWhenStdinCloses(&app);
+    // Registrations like the library's server: Telepathy-Qt's D-Bus types,
+    // then the server's own records. Qt finds a property's type by its name in
+    // the list of registered types, so the list is as long here as there.
+    Tp::registerTypes();
     qDBusRegisterMetaType<BarePart>();
     qDBusRegisterMetaType<BarePartList>();
     qDBusRegisterMetaType<BarePartListList>();
