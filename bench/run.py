@@ -460,7 +460,8 @@ class Bench:
         lines.append("")
         lines.append("- Per call, the library adds to the bare adaptor's QtDBus dispatch only its forwarding: the "
                      "virtual operation, `checkForError` (a disabled debug category is one test) and, in the "
-                     "channel interfaces, the run-time type check of the parent. On the error path it also "
+                     "channel interfaces, the comparison of the parent's type with the one its run-time type "
+                     "check was last made for. On the error path it also "
                      "derives the error name from the code and checks that the bus accepts it. Relayed signals "
                      "take one more Qt signal hop (the service's signal to the adaptor's) than an adaptor that "
                      "emits its own signal.")
