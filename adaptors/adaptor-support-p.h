@@ -4,6 +4,7 @@
 #include <telepathy-vesko/server/abstract-service.h>
 #include <telepathy-vesko/server/pending-call-p.h>
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QObject>
@@ -192,6 +193,16 @@ void checkResults(QObject* adaptor, const QDBusMessage& message, const QString& 
 {
     forward(adaptor, message, text, [] { return 0; }, results...);
 }
+
+// Turns on automatic relaying of signals for @p adaptor, as
+// QDBusAbstractAdaptor::setAutoRelaySignals(true) does: each signal of the
+// parent whose signature equals one of the adaptor's is connected to that
+// adaptor signal, from the signals the parent's class has now. Which signals
+// pair up is worked out once for each adaptor class and parent class, and
+// the connections are then made by index; the D-Bus module's own switch
+// matches every signal by its text, disconnecting it first, for each
+// adaptor, which made it most of the cost of starting a channel.
+void relaySignals(QDBusAbstractAdaptor* adaptor);
 
 // Passes an operation's error code to checkForError() of the service that
 // owns @p adaptor (its parent); an adaptor without one answers the error

@@ -4,6 +4,12 @@
 #include <telepathy-vesko/server/logging-p.h>
 
 #include <QDBusVariant>
+#include <QHash>
+#include <QMetaMethod>
+#include <QMutex>
+#include <QVector>
+
+#include <utility>
 
 namespace Server {
 
@@ -54,7 +60,72 @@ QString mapProblem(const Map& map, const QString& keyWord)
     return QString();
 }
 
+// The signal pairs that relaying connects for one adaptor class on one
+// parent class: the parent's signal and the adaptor's, as method indices.
+struct RelayPlan
+{
+    // What the meta-objects looked like when the plan was made: a
+    // meta-object built at run time may be freed and another one take its
+    // address.
+    const char* adaptorClass = nullptr;
+    const char* parentClass = nullptr;
+    int adaptorMethods = 0;
+    int parentMethods = 0;
+    QVector<std::pair<int, int>> pairs;
+
+    bool fits(const QMetaObject* adaptor, const QMetaObject* parent) const
+    {
+        return adaptorClass == adaptor->className() && parentClass == parent->className()
+            && adaptorMethods == adaptor->methodCount() && parentMethods == parent->methodCount();
+    }
+};
+
+RelayPlan makeRelayPlan(const QMetaObject* adaptor, const QMetaObject* parent)
+{
+    RelayPlan plan;
+    plan.adaptorClass = adaptor->className();
+    plan.parentClass = parent->className();
+    plan.adaptorMethods = adaptor->methodCount();
+    plan.parentMethods = parent->methodCount();
+    for (int i = QDBusAbstractAdaptor::staticMetaObject.methodCount(); i < adaptor->methodCount(); ++i) {
+        const QMetaMethod method = adaptor->method(i);
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        // By signature, as the D-Bus module's relaying matches: the most
+        // derived declaration on either side, each pair once.
+        const QByteArray signature = QMetaObject::normalizedSignature(method.methodSignature().constData());
+        const int from = parent->indexOfSignal(signature.constData());
+        if (from == -1)
+            continue;
+        const std::pair<int, int> pair(from, adaptor->indexOfSignal(signature.constData()));
+        if (!plan.pairs.contains(pair))
+            plan.pairs.append(pair);
+    }
+    return plan;
+}
+
 } // namespace
+
+void relaySignals(QDBusAbstractAdaptor* adaptor)
+{
+    QObject* parent = adaptor->parent();
+    if (!parent)
+        return;
+    const QMetaObject* adaptorMeta = adaptor->metaObject();
+    const QMetaObject* parentMeta = parent->metaObject();
+    static QBasicMutex mutex;
+    static QHash<std::pair<const QMetaObject*, const QMetaObject*>, RelayPlan> plans;
+    QVector<std::pair<int, int>> pairs;
+    {
+        const QMutexLocker lock(&mutex);
+        RelayPlan& plan = plans[std::make_pair(adaptorMeta, parentMeta)];
+        if (!plan.fits(adaptorMeta, parentMeta))
+            plan = makeRelayPlan(adaptorMeta, parentMeta);
+        pairs = plan.pairs;
+    }
+    for (const std::pair<int, int>& pair : qAsConst(pairs))
+        QMetaObject::connect(parent, pair.first, adaptor, pair.second);
+}
 
 QString problemIn(const QDBusObjectPath& path)
 {

@@ -18,7 +18,7 @@ AbstractChannel* channel(const QObject* adaptor)
 ChannelAdaptor::ChannelAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ChannelAdaptor::~ChannelAdaptor() = default;

@@ -9,7 +9,7 @@ namespace Server {
 ChannelInterfaceDownloadAdaptor::ChannelInterfaceDownloadAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ChannelInterfaceDownloadAdaptor::~ChannelInterfaceDownloadAdaptor() = default;

@@ -12,7 +12,7 @@ ChannelInterfaceMessageAdaptor::ChannelInterfaceMessageAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
     , currentCall(nullptr)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ChannelInterfaceMessageAdaptor::~ChannelInterfaceMessageAdaptor() = default;

@@ -1,11 +1,13 @@
 #include "channel-interface-progress-adaptor.h"
 
+#include "adaptor-support-p.h"
+
 namespace Server {
 
 ChannelInterfaceProgressAdaptor::ChannelInterfaceProgressAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ChannelInterfaceProgressAdaptor::~ChannelInterfaceProgressAdaptor() = default;

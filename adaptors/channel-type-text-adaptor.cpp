@@ -9,7 +9,7 @@ namespace Server {
 ChannelTypeTextAdaptor::ChannelTypeTextAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ChannelTypeTextAdaptor::~ChannelTypeTextAdaptor() = default;

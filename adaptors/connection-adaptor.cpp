@@ -56,7 +56,7 @@ ConnectionAdaptor::ConnectionAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
     , d(new ConnectionAdaptorPrivate)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
     AbstractConnection* served = qobject_cast<AbstractConnection*>(parent);
     if (!served)
         return;

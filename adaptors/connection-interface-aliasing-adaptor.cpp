@@ -9,7 +9,7 @@ namespace Server {
 ConnectionInterfaceAliasingAdaptor::ConnectionInterfaceAliasingAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ConnectionInterfaceAliasingAdaptor::~ConnectionInterfaceAliasingAdaptor() = default;

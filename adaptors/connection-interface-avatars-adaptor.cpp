@@ -9,7 +9,7 @@ namespace Server {
 ConnectionInterfaceAvatarsAdaptor::ConnectionInterfaceAvatarsAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ConnectionInterfaceAvatarsAdaptor::~ConnectionInterfaceAvatarsAdaptor() = default;

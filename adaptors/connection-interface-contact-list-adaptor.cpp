@@ -13,7 +13,7 @@ namespace Server {
 ConnectionInterfaceContactListAdaptor::ConnectionInterfaceContactListAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ConnectionInterfaceContactListAdaptor::~ConnectionInterfaceContactListAdaptor() = default;

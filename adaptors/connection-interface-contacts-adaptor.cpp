@@ -21,7 +21,7 @@ AbstractConnection* connection(const QObject* adaptor)
 ConnectionInterfaceContactsAdaptor::ConnectionInterfaceContactsAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ConnectionInterfaceContactsAdaptor::~ConnectionInterfaceContactsAdaptor() = default;

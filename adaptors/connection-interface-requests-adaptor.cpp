@@ -18,7 +18,7 @@ AbstractConnection* connection(const QObject* adaptor)
 ConnectionInterfaceRequestsAdaptor::ConnectionInterfaceRequestsAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ConnectionInterfaceRequestsAdaptor::~ConnectionInterfaceRequestsAdaptor() = default;

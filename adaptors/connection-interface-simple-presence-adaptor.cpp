@@ -9,7 +9,7 @@ namespace Server {
 ConnectionInterfaceSimplePresenceAdaptor::ConnectionInterfaceSimplePresenceAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ConnectionInterfaceSimplePresenceAdaptor::~ConnectionInterfaceSimplePresenceAdaptor() = default;

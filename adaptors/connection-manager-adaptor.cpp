@@ -19,7 +19,7 @@ AbstractConnectionManager* manager(QObject* adaptor)
 ConnectionManagerAdaptor::ConnectionManagerAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {
-    setAutoRelaySignals(true);
+    relaySignals(this);
 }
 
 ConnectionManagerAdaptor::~ConnectionManagerAdaptor() = default;
