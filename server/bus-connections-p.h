@@ -62,6 +62,9 @@ private:
         bool held = false;  // held at some point since the connection opened
         const AbstractService* claimer = nullptr;
         QList<QDBusConnection*> lingering;
+        // A copy for the next users: the channels of a connection join
+        // without asking the D-Bus module for the named connection each.
+        QDBusConnection connection{QString()};
     };
 
     static bool isClaimerOrBelow(const Entry& entry, const AbstractService* user);

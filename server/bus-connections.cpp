@@ -25,6 +25,11 @@ BusConnections* BusConnections::instance()
 
 QDBusConnection BusConnections::join(const QString& busName, QString* error)
 {
+    const auto known = m_entries.find(busName);
+    if (known != m_entries.end() && known->connection.isConnected()) {
+        ++known->users;
+        return known->connection;
+    }
     QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, busName);
     if (!connection.isConnected()) {
         *error = connection.lastError().message();
@@ -37,6 +42,7 @@ QDBusConnection BusConnections::join(const QString& busName, QString* error)
         return connection;
     }
     Entry& entry = m_entries[busName];
+    entry.connection = connection;
     if (entry.users++ == 0) {
         connection.connect(busService, busPath, busInterface, QStringLiteral("NameLost"), this,
                            SLOT(nameLost(QString)));
