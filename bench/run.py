@@ -465,12 +465,15 @@ class Bench:
                      "derives the error name from the code and checks that the bus accepts it. Relayed signals "
                      "take one more Qt signal hop (the service's signal to the adaptor's) than an adaptor that "
                      "emits its own signal.")
-        lines.append("- Per channel, starting costs what the service design asks for: each adaptor turns on "
-                     "automatic signal relaying, which QtDBus does by matching every signal by its signature "
-                     "text (about 40% of the instructions, most of it for the three Messages signals); "
-                     "`startService` claims the bus name again, a blocking round trip to the bus (about 30%, "
-                     "counting QtDBus's own thread); and registers the object (about 15%). None of it depends "
-                     "on how many channels exist. The bare server only registers objects.")
+        lines.append("- Per channel, starting costs what the service design asks for: the object's registration "
+                     "with QtDBus (about 55% of the instructions; the bare server does the same for one adaptor "
+                     "fewer), the three adaptors' QtDBus set-up (about 25%) and the automatic signal relaying "
+                     "that each adaptor turns on (about 10%). Relaying connects by index the signal pairs worked "
+                     "out once per adaptor and channel class; QtDBus's own switch, which matched every signal by "
+                     "its signature text for each adaptor, was about 80% before. A channel takes its "
+                     "connection's bus name as it is, with no round trip to the bus, and the connection's shared "
+                     "QDBusConnection without a look-up in QtDBus. None of it depends on how many channels "
+                     "exist.")
         lines.append("")
         lines.append("Reproduce: `scripts/bench` (builds in `build-bench/`, runs on a private session bus; a few "
                      "minutes; `--quick` for a rough run).")
