@@ -1,5 +1,6 @@
 #include "adaptor-support-p.h"
 
+#include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/error-reply-p.h>
 #include <telepathy-vesko/server/logging-p.h>
 
@@ -195,9 +196,9 @@ bool refuseArguments(QObject* adaptor, const QDBusMessage& message)
 {
     if (message.signature().isEmpty())
         return false;
-    // Code 16 is the D-Bus module's UnknownMethod, the answer it gives itself
-    // to a call whose signature no slot takes.
-    checkForError(adaptor, 16, message,
+    // UnknownMethod is the D-Bus module's own answer to a call whose
+    // signature no slot takes.
+    checkForError(adaptor, ErrorCode::UnknownMethod, message,
                   QStringLiteral("No such method '%1' in interface '%2' at object path '%3' (signature '%4')")
                       .arg(message.member(), message.interface(), message.path(), message.signature()));
     return true;

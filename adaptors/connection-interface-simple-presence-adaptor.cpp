@@ -3,6 +3,7 @@
 #include "adaptor-support-p.h"
 
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
+#include <telepathy-vesko/server/error-code.h>
 
 namespace Server {
 
@@ -48,7 +49,7 @@ void ConnectionInterfaceSimplePresenceAdaptor::SetPresence(const QString& Status
     const Tp::SimpleStatusSpecMap known = presence->statuses();
     const auto allowed = known.constFind(Status);
     if (allowed == known.constEnd() || !allowed->maySetOnSelf || (!allowed->canHaveMessage && !Status_Message.isEmpty())) {
-        checkForError(this, 428, message, text); // InvalidArgument
+        checkForError(this, ErrorCode::InvalidArgument, message, text);
         return;
     }
 

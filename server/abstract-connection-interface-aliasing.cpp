@@ -1,5 +1,7 @@
 #include "abstract-connection-interface-aliasing.h"
 
+#include "error-code.h"
+
 #include <telepathy-vesko/adaptors/contact-attributes-p.h>
 
 namespace Server {
@@ -22,7 +24,7 @@ int AbstractConnectionInterfaceAliasing::RequestAliases(const Tp::UIntList& Cont
     for (uint contact : Contacts) {
         const auto found = known.constFind(contact);
         if (found == known.constEnd())
-            return 422; // InvalidHandle
+            return ErrorCode::InvalidHandle;
         ordered << *found;
     }
     Aliases = ordered;
@@ -31,7 +33,7 @@ int AbstractConnectionInterfaceAliasing::RequestAliases(const Tp::UIntList& Cont
 
 int AbstractConnectionInterfaceAliasing::SetAliases(const Tp::AliasMap&)
 {
-    return 411; // NotImplemented
+    return ErrorCode::NotImplemented;
 }
 
 int AbstractConnectionInterfaceAliasing::aliasAttributes(const Tp::UIntList& handles,

@@ -1,5 +1,7 @@
 #include "abstract-connection-interface-avatars.h"
 
+#include "error-code.h"
+
 #include <telepathy-vesko/adaptors/contact-attributes-p.h>
 
 namespace Server {
@@ -48,12 +50,12 @@ uint AbstractConnectionInterfaceAvatars::maximumAvatarBytes()
 
 int AbstractConnectionInterfaceAvatars::SetAvatar(const QByteArray&, const QString&, QString&)
 {
-    return 411; // NotImplemented
+    return ErrorCode::NotImplemented;
 }
 
 int AbstractConnectionInterfaceAvatars::ClearAvatar()
 {
-    return 411; // NotImplemented
+    return ErrorCode::NotImplemented;
 }
 
 int AbstractConnectionInterfaceAvatars::avatarAttributes(const Tp::UIntList& handles,

@@ -1,12 +1,13 @@
 #include "abstract-connection-interface-contact-list.h"
 
+#include "error-code.h"
+
 #include <telepathy-vesko/adaptors/contact-attributes-p.h>
 
 namespace Server {
 
 namespace {
 
-constexpr int notImplemented = 411;
 constexpr uint contactListSuccess = 3;
 constexpr uint subscriptionNo = 1;
 
@@ -64,27 +65,27 @@ int AbstractConnectionInterfaceContactList::contactListAttributes(const Tp::UInt
 
 int AbstractConnectionInterfaceContactList::RequestSubscription(const Tp::UIntList&, const QString&)
 {
-    return notImplemented;
+    return ErrorCode::NotImplemented;
 }
 
 int AbstractConnectionInterfaceContactList::AuthorizePublication(const Tp::UIntList&)
 {
-    return notImplemented;
+    return ErrorCode::NotImplemented;
 }
 
 int AbstractConnectionInterfaceContactList::RemoveContacts(const Tp::UIntList&)
 {
-    return notImplemented;
+    return ErrorCode::NotImplemented;
 }
 
 int AbstractConnectionInterfaceContactList::Unsubscribe(const Tp::UIntList&)
 {
-    return notImplemented;
+    return ErrorCode::NotImplemented;
 }
 
 int AbstractConnectionInterfaceContactList::Unpublish(const Tp::UIntList&)
 {
-    return notImplemented;
+    return ErrorCode::NotImplemented;
 }
 
 int AbstractConnectionInterfaceContactList::Download()

@@ -1,19 +1,13 @@
 #include "alias-store.h"
 
 #include "base-connection.h"
+#include "error-code.h"
 
 #include <QHash>
 
 #include <TelepathyQt/Constants>
 
 namespace Server {
-
-namespace {
-
-const int PermissionDenied = 414;
-const int InvalidHandle = 422;
-
-} // namespace
 
 class AliasStorePrivate
 {
@@ -57,7 +51,7 @@ int AliasStore::GetAliasFlags(uint& Alias_Flags)
 int AliasStore::GetAliases(const Tp::UIntList& Contacts, Tp::AliasMap& Aliases)
 {
     if (!d->connection->handles().areValid(Tp::HandleTypeContact, Contacts))
-        return InvalidHandle;
+        return ErrorCode::InvalidHandle;
     for (uint contact : Contacts)
         Aliases.insert(contact, alias(contact));
     return 0;
@@ -67,9 +61,9 @@ int AliasStore::SetAliases(const Tp::AliasMap& Aliases)
 {
     for (auto it = Aliases.constBegin(); it != Aliases.constEnd(); ++it) {
         if (!d->connection->handles().isValid(Tp::HandleTypeContact, it.key()))
-            return InvalidHandle;
+            return ErrorCode::InvalidHandle;
         if (it.key() != d->connection->selfHandle() && !(d->flags & Tp::ConnectionAliasFlagUserSet))
-            return PermissionDenied;
+            return ErrorCode::PermissionDenied;
     }
     for (auto it = Aliases.constBegin(); it != Aliases.constEnd(); ++it)
         setAlias(it.key(), it.value());

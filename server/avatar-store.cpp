@@ -1,6 +1,7 @@
 #include "avatar-store.h"
 
 #include "base-connection.h"
+#include "error-code.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -10,9 +11,6 @@
 namespace Server {
 
 namespace {
-
-const int InvalidHandle = 422;
-const int InvalidArgument = 428;
 
 struct Avatar
 {
@@ -62,7 +60,7 @@ QStringList AvatarStore::supportedAvatarMimeTypes()
 int AvatarStore::GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::AvatarTokenMap& Tokens)
 {
     if (!d->connection->handles().areValid(Tp::HandleTypeContact, Contacts))
-        return InvalidHandle;
+        return ErrorCode::InvalidHandle;
     for (uint contact : Contacts) {
         auto found = d->avatars.constFind(contact);
         if (found != d->avatars.constEnd())
@@ -74,7 +72,7 @@ int AvatarStore::GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::AvatarTo
 int AvatarStore::RequestAvatars(const Tp::UIntList& Contacts)
 {
     if (!d->connection->handles().areValid(Tp::HandleTypeContact, Contacts))
-        return InvalidHandle;
+        return ErrorCode::InvalidHandle;
     for (uint contact : Contacts) {
         auto found = d->avatars.constFind(contact);
         if (found != d->avatars.constEnd() && !found->data.isEmpty())
@@ -86,7 +84,7 @@ int AvatarStore::RequestAvatars(const Tp::UIntList& Contacts)
 int AvatarStore::SetAvatar(const QByteArray& Avatar, const QString& MIME_Type, QString& Token)
 {
     if (!supportedAvatarMimeTypes().contains(MIME_Type))
-        return InvalidArgument;
+        return ErrorCode::InvalidArgument;
     Token = QString::fromLatin1(QCryptographicHash::hash(Avatar, QCryptographicHash::Sha1).toHex());
     setAvatar(d->connection->selfHandle(), Token, Avatar, MIME_Type);
     return 0;

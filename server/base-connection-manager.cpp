@@ -1,6 +1,7 @@
 #include "base-connection-manager.h"
 
 #include "base-connection.h"
+#include "error-code.h"
 
 #include <QDBusMetaType>
 #include <QHash>
@@ -8,12 +9,6 @@
 namespace Server {
 
 namespace {
-
-enum : int {
-    NotImplemented = 411,
-    InvalidArgument = 428,
-    NotAvailable = 429,
-};
 
 // Tp::ConnMgrParamFlagRequired.
 constexpr uint requiredFlag = 1;
@@ -28,11 +23,11 @@ public:
         for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
             const Tp::ParamSpec* parameter = find(it.key());
             if (!parameter || QLatin1String(QDBusMetaType::typeToSignature(it.value().userType())) != parameter->signature)
-                return InvalidArgument;
+                return ErrorCode::InvalidArgument;
         }
         for (const Tp::ParamSpec& parameter : parameters_) {
             if ((parameter.flags & requiredFlag) && !parameters.contains(parameter.name))
-                return InvalidArgument;
+                return ErrorCode::InvalidArgument;
         }
         return 0;
     }
@@ -68,7 +63,7 @@ QList<BaseConnection*> BaseConnectionManager::connections() const
 int BaseConnectionManager::GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList)
 {
     if (protocol != MyProtocol())
-        return NotImplemented;
+        return ErrorCode::NotImplemented;
     parametersList = d->parameters_;
     return 0;
 }
@@ -82,16 +77,16 @@ int BaseConnectionManager::RequestConnection(const QString& protocol, const QVar
                                              QString& busName, QDBusObjectPath& objectPath)
 {
     if (protocol != MyProtocol())
-        return NotImplemented;
+        return ErrorCode::NotImplemented;
     if (int error = d->check(parameters))
         return error;
     int error = 0;
     BaseConnection* connection = createConnection(parameters, error);
     if (!connection)
-        return error ? error : InvalidArgument;
+        return error ? error : ErrorCode::InvalidArgument;
     if (d->connections.contains(connection->getName())) {
         delete connection;
-        return NotAvailable; // this account is connected already
+        return ErrorCode::NotAvailable; // this account is connected already
     }
     connection->startService();
     if (!connection->isPublished()) {
@@ -99,7 +94,7 @@ int BaseConnectionManager::RequestConnection(const QString& protocol, const QVar
         // name or object path (the library has logged why): the client hears
         // of it, and may try again.
         delete connection;
-        return NotAvailable;
+        return ErrorCode::NotAvailable;
     }
     d->connections.insert(connection->getName(), connection);
     connect(connection, &BaseConnection::finished, this, [this, connection]() {

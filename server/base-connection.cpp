@@ -3,6 +3,7 @@
 #include "abstract-channel.h"
 #include "base-text-channel.h"
 #include "channel-properties-p.h"
+#include "error-code.h"
 #include "logging-p.h"
 #include "pending-call.h"
 
@@ -14,13 +15,6 @@
 namespace Server {
 
 namespace {
-
-enum : int {
-    NotImplemented = 411,
-    InvalidHandle = 422,
-    InvalidArgument = 428,
-    Disconnected = 436,
-};
 
 const QString channelTypeProperty = QStringLiteral("org.freedesktop.Telepathy.Channel.ChannelType");
 const QString targetHandleTypeProperty = QStringLiteral("org.freedesktop.Telepathy.Channel.TargetHandleType");
@@ -83,7 +77,7 @@ public:
 
     int checkConnected() const
     {
-        return status == Tp::ConnectionStatusConnected ? 0 : Disconnected;
+        return status == Tp::ConnectionStatusConnected ? 0 : ErrorCode::Disconnected;
     }
 
     int indexOf(const AbstractChannel* channel) const
@@ -156,7 +150,7 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
         }
     }
     if (!admitted || values.value(channelTypeProperty).userType() != QMetaType::QString)
-        return NotImplemented;
+        return ErrorCode::NotImplemented;
 
     BaseConnection::ChannelRequest channelRequest;
     channelRequest.channelType = values.value(channelTypeProperty).toString();
@@ -167,19 +161,19 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
     const bool byId = values.contains(targetIdProperty);
     if (channelRequest.targetHandleType == Tp::HandleTypeNone) {
         if (byHandle || byId)
-            return InvalidArgument;
+            return ErrorCode::InvalidArgument;
     } else {
         if (byHandle == byId)
-            return InvalidArgument; // the target is named exactly once
+            return ErrorCode::InvalidArgument; // the target is named exactly once
         if (byHandle) {
             channelRequest.targetHandle = values.value(targetHandleProperty).toUInt();
             if (!handles.isValid(channelRequest.targetHandleType, channelRequest.targetHandle))
-                return InvalidHandle;
+                return ErrorCode::InvalidHandle;
         } else {
             channelRequest.targetHandle = handles.ensureHandle(channelRequest.targetHandleType,
                                                                values.value(targetIdProperty).toString());
             if (!channelRequest.targetHandle)
-                return InvalidHandle;
+                return ErrorCode::InvalidHandle;
         }
     }
 
@@ -246,7 +240,7 @@ AbstractChannel* BaseConnectionPrivate::openChannel(const BaseConnection::Channe
     // Otherwise a channel or an error from createChannel() is its answer.
     if (!channel) {
         if (!error)
-            error = NotImplemented;
+            error = ErrorCode::NotImplemented;
         return nullptr;
     }
     list(channel, request);
@@ -290,7 +284,7 @@ bool BaseConnectionPrivate::endDelayed(uint id, AbstractChannel* channel, int er
     const DelayedRequest ended = delayed.takeAt(index);
     if (!channel) {
         for (DelayedRequest::Caller caller : ended.callers)
-            caller.call.fail(error ? error : int(NotImplemented));
+            caller.call.fail(error ? error : int(ErrorCode::NotImplemented));
         return true;
     }
     const OpenChannel entry = list(channel, ended.request);
@@ -382,7 +376,7 @@ void BaseConnection::setStatus(uint status, uint reason)
     d->delayed.clear();
     for (const DelayedRequest& request : delayed) {
         for (DelayedRequest::Caller caller : request.callers)
-            caller.call.fail(Disconnected);
+            caller.call.fail(ErrorCode::Disconnected);
     }
     while (!d->open.isEmpty()) {
         AbstractChannel* channel = d->open.constFirst().channel;
@@ -482,7 +476,7 @@ uint BaseConnection::delayChannelRequest()
 bool BaseConnection::finishChannelRequest(uint request, AbstractChannel* channel)
 {
     if (!channel)
-        return failChannelRequest(request, NotImplemented);
+        return failChannelRequest(request, ErrorCode::NotImplemented);
     return d->endDelayed(request, channel, 0);
 }
 
@@ -592,7 +586,7 @@ RequestableChannelClassList BaseConnection::requestableChannelClasses()
 
 AbstractChannel* BaseConnection::createChannel(const ChannelRequest& /*request*/, int& error)
 {
-    error = NotImplemented;
+    error = ErrorCode::NotImplemented;
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base-connection.h"
 #include "channel-properties-p.h"
+#include "error-code.h"
 #include "logging-p.h"
 #include "pending-call.h"
 
@@ -17,13 +18,6 @@
 namespace Server {
 
 namespace {
-
-enum : int {
-    NetworkError = 404,
-    NotImplemented = 411,
-    InvalidArgument = 428,
-    Cancelled = 432,
-};
 
 // Tp::ChannelTextMessageType and Tp::ChannelTextMessageFlag values.
 enum : uint {
@@ -122,15 +116,15 @@ public:
 int BaseTextChannelPrivate::send(const MessagePartList& message, uint flags, QString& token, bool textView)
 {
     if (message.size() < 2)
-        return InvalidArgument;
+        return ErrorCode::InvalidArgument;
     const uint type = message.first().value(messageTypeKey).variant().toUInt();
     if (!types.contains(type))
-        return InvalidArgument;
+        return ErrorCode::InvalidArgument;
     bool hasText = false;
     for (int i = 1; i < message.size() && !hasText; ++i)
         hasText = message.at(i).value(contentTypeKey).variant().toString() == textPlain;
     if (!hasText)
-        return NotImplemented;
+        return ErrorCode::NotImplemented;
 
     QString sentToken;
     Offer mine;
@@ -333,7 +327,7 @@ int BaseTextChannel::Close()
     const QList<DelayedSending> delayed = std::move(d->delayed);
     d->delayed.clear();
     for (DelayedSending sending : delayed)
-        sending.call.fail(Cancelled);
+        sending.call.fail(ErrorCode::Cancelled);
     emit Closed();
     return 0;
 }
@@ -354,7 +348,7 @@ int BaseTextChannel::AcknowledgePendingMessages(const Tp::UIntList& IDs)
     // All or nothing: one unknown id fails the whole call.
     for (uint id : IDs) {
         if (!d->queue.count(id))
-            return InvalidArgument;
+            return ErrorCode::InvalidArgument;
     }
     d->remove(IDs, this);
     return 0;
@@ -425,12 +419,12 @@ int BaseTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntLis
 {
     auto found = d->queue.find(Message_ID);
     if (found == d->queue.end())
-        return InvalidArgument;
+        return ErrorCode::InvalidArgument;
     const MessagePartList& parts = found->second.parts;
     for (uint index : Parts) {
         // Part 0 is the header, which has no content.
         if (index == 0 || index >= uint(parts.size()))
-            return InvalidArgument;
+            return ErrorCode::InvalidArgument;
     }
     for (uint index : Parts)
         content.insert(index, parts.at(int(index)).value(contentKey));
@@ -485,7 +479,7 @@ bool BaseTextChannel::finishSending(uint sending, const QString& token)
 bool BaseTextChannel::failSending(uint sending, int error)
 {
     if (!error)
-        error = NetworkError;
+        error = ErrorCode::NetworkError;
     if (d->offer && sending && sending == d->offer->id) {
         if (d->offer->ended)
             return false;

@@ -1,5 +1,7 @@
 #include "handle-repository.h"
 
+#include "error-code.h"
+
 #include <QHash>
 #include <QVector>
 
@@ -8,12 +10,6 @@
 namespace Server {
 
 namespace {
-
-enum : int {
-    NotImplemented = 411,
-    InvalidHandle = 422,
-    InvalidArgument = 428,
-};
 
 // Telepathy's handle types: None (0), Contact, Room, List, Group.
 constexpr uint handleTypeCount = 5;
@@ -39,7 +35,7 @@ public:
     {
         if (table(handleType))
             return 0;
-        return handleType > 0 && handleType < handleTypeCount ? NotImplemented : InvalidArgument;
+        return handleType > 0 && handleType < handleTypeCount ? ErrorCode::NotImplemented : ErrorCode::InvalidArgument;
     }
 
     static QString normalize(const HandleTable& table, const QString& identifier)
@@ -70,7 +66,7 @@ public:
         const HandleTable& handleTable = *table(handleType);
         for (uint handle : handles) {
             if (!exists(handleTable, handle))
-                return InvalidHandle;
+                return ErrorCode::InvalidHandle;
         }
         return 0;
     }
@@ -152,7 +148,7 @@ int HandleRepository::requestHandles(uint handleType, const QStringList& identif
 {
     HandleTable* table = d->table(handleType);
     if (!table)
-        return NotImplemented; // None and unknown types included: no handle can be made for them
+        return ErrorCode::NotImplemented; // None and unknown types included: no handle can be made for them
     // Every identifier is checked before any handle is made: a request that
     // fails leaves nothing behind.
     QVector<QString> normalized;
@@ -160,7 +156,7 @@ int HandleRepository::requestHandles(uint handleType, const QStringList& identif
     for (const QString& identifier : identifiers) {
         normalized.append(HandleRepositoryPrivate::normalize(*table, identifier));
         if (normalized.constLast().isEmpty())
-            return InvalidHandle;
+            return ErrorCode::InvalidHandle;
     }
     Tp::UIntList result;
     result.reserve(normalized.size());

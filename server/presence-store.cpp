@@ -1,6 +1,7 @@
 #include "presence-store.h"
 
 #include "base-connection.h"
+#include "error-code.h"
 
 #include <QHash>
 
@@ -9,9 +10,6 @@
 namespace Server {
 
 namespace {
-
-const int InvalidHandle = 422;
-const int InvalidArgument = 428;
 
 Tp::SimpleStatusSpecMap defaultStatuses()
 {
@@ -110,7 +108,7 @@ Tp::SimpleStatusSpecMap PresenceStore::statuses()
 int PresenceStore::SetPresence(const QString& Status, const QString& Status_Message)
 {
     if (!d->statuses.value(Status).maySetOnSelf)
-        return InvalidArgument;
+        return ErrorCode::InvalidArgument;
     const Tp::SimplePresence presence = d->make(Status, Status_Message);
     if (same(d->self, presence))
         return 0;
@@ -122,7 +120,7 @@ int PresenceStore::SetPresence(const QString& Status, const QString& Status_Mess
 int PresenceStore::GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence)
 {
     if (!d->connection->handles().areValid(Tp::HandleTypeContact, Contacts))
-        return InvalidHandle;
+        return ErrorCode::InvalidHandle;
     for (uint contact : Contacts)
         Presence.insert(contact, presence(contact));
     return 0;
