@@ -9,13 +9,12 @@
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
 #include "folks-individuals.h"
+#include "mission-control-account.h"
 
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>
 
 #include <QDBusObjectPath>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <TelepathyQt/Account>
 #include <TelepathyQt/AccountFactory>
@@ -45,7 +44,6 @@ using namespace VeskoTest;
 namespace {
 
 const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.AccountManager");
-const QString ifaceAccount = QStringLiteral("org.freedesktop.Telepathy.Account");
 const QString connectionPrefix = QStringLiteral("/org/freedesktop/Telepathy/Connection/veskominimal/minimal/");
 const QString handlerName = QStringLiteral("VeskoMinimalTest");
 
@@ -77,31 +75,9 @@ class TestMinimalClients : public BusTest
 {
     Q_OBJECT
 
-    QString m_account; // as mc-tool names it: veskominimal/minimal/...
+    MissionControlAccount m_account;
     Tp::ClientRegistrarPtr m_registrar;
     Tp::SharedPtr<EchoChatHandler> m_handler;
-
-    QString accountPath() const { return QStringLiteral("/org/freedesktop/Telepathy/Account/") + m_account; }
-
-    static QByteArray mcTool(const QStringList& arguments, bool* ok)
-    {
-        QProcess process;
-        process.start(QStringLiteral("mc-tool"), arguments);
-        *ok = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-        return process.readAllStandardOutput() + process.readAllStandardError();
-    }
-
-    QVariant accountProperty(const char* name) const
-    {
-        return getProperty(accountManager, accountPath(), ifaceAccount, QLatin1String(name))
-            .arguments().value(0).value<QDBusVariant>().variant();
-    }
-
-    Tp::SimplePresence currentPresence() const
-    {
-        return qdbus_cast<Tp::SimplePresence>(accountProperty("CurrentPresence"));
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -109,36 +85,29 @@ private Q_SLOTS:
         Tp::registerTypes();
         Tp::enableWarnings(false);
         Tp::enableDebug(qEnvironmentVariableIsSet("VESKO_TP_DEBUG"));
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("mc-tool")).isEmpty(),
-                 "mc-tool is missing (Debian package telepathy-mission-control-5)");
+        const QString missing = MissionControlAccount::missingTool();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
     void missionControlConnectsWithPresence()
     {
-        bool ok = false;
-        const QByteArray added = mcTool({QStringLiteral("add"), QStringLiteral("veskominimal/minimal"),
-                                         QStringLiteral("Minimal"), QStringLiteral("string:account=mc@example.com")},
-                                        &ok);
-        QVERIFY2(ok, added.constData());
-        m_account = QString::fromUtf8(added).trimmed().section(QLatin1Char(' '), -1);
-        QVERIFY2(m_account.startsWith(QLatin1String("veskominimal/minimal/")), added.constData());
-        const QByteArray enabled = mcTool({QStringLiteral("enable"), m_account}, &ok);
-        QVERIFY2(ok, enabled.constData());
-        const QByteArray requested = mcTool({QStringLiteral("request"), m_account, QStringLiteral("available"),
-                                             QStringLiteral("hello world")},
-                                            &ok);
-        QVERIFY2(ok, requested.constData());
+        QString error;
+        QVERIFY2(m_account.add(QStringLiteral("veskominimal/minimal"), QStringLiteral("Minimal"),
+                               QStringLiteral("mc@example.com"), &error),
+                 qPrintable(error));
+        QVERIFY2(m_account.request(QStringLiteral("available"), &error, QStringLiteral("hello world")),
+                 qPrintable(error));
 
-        QVERIFY(waitFor([this]() { return accountProperty("ConnectionStatus").toUInt() == Tp::ConnectionStatusConnected; },
+        QVERIFY(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusConnected; },
                         20000));
-        QCOMPARE(accountProperty("Connection").value<QDBusObjectPath>().path(),
+        QCOMPARE(m_account.property("Connection").value<QDBusObjectPath>().path(),
                  connectionPrefix + QLatin1String("mc_40example_2ecom"));
         QVERIFY(waitFor([this]() {
-            return currentPresence().status == QLatin1String("available")
-                && !accountProperty("ChangingPresence").toBool();
+            return m_account.currentPresence().status == QLatin1String("available")
+                && !m_account.property("ChangingPresence").toBool();
         }));
-        QCOMPARE(currentPresence().type, uint(Tp::ConnectionPresenceTypeAvailable));
-        QCOMPARE(currentPresence().statusMessage, QStringLiteral("hello world"));
+        QCOMPARE(m_account.currentPresence().type, uint(Tp::ConnectionPresenceTypeAvailable));
+        QCOMPARE(m_account.currentPresence().statusMessage, QStringLiteral("hello world"));
     }
 
     void missionControlDispatchesAChat()
@@ -152,7 +121,7 @@ private Q_SLOTS:
         m_handler = Tp::SharedPtr<EchoChatHandler>(new EchoChatHandler);
         QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
 
-        Tp::AccountPtr account = Tp::Account::create(accountManager, accountPath());
+        Tp::AccountPtr account = Tp::Account::create(accountManager, m_account.path());
         QString error;
         QVERIFY2(finishes(account->becomeReady(), &error), qPrintable(error));
         QVERIFY2(finishes(account->ensureTextChat(QStringLiteral("Bob@Example.com"), QDateTime::currentDateTime(),
@@ -201,13 +170,12 @@ private Q_SLOTS:
     {
         QVERIFY(!m_account.isEmpty());
         const QString busName = busNameOf(connectionPrefix + QLatin1String("mc_40example_2ecom"));
-        bool ok = false;
-        const QByteArray requested = mcTool({QStringLiteral("request"), m_account, QStringLiteral("offline")}, &ok);
-        QVERIFY2(ok, requested.constData());
-        QVERIFY(waitFor([this]() { return accountProperty("ConnectionStatus").toUInt() == Tp::ConnectionStatusDisconnected; },
+        QString error;
+        QVERIFY2(m_account.request(QStringLiteral("offline"), &error), qPrintable(error));
+        QVERIFY(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusDisconnected; },
                         20000));
         QVERIFY(waitFor([&busName]() { return !hasOwner(busName); }));
-        QCOMPARE(currentPresence().type, uint(Tp::ConnectionPresenceTypeOffline));
+        QCOMPARE(m_account.currentPresence().type, uint(Tp::ConnectionPresenceTypeOffline));
         if (m_registrar)
             m_registrar->unregisterClients();
     }

@@ -6,14 +6,12 @@
 
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
+#include "mission-control-account.h"
 
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>
 
-#include <QDBusArgument>
 #include <QDBusObjectPath>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <TelepathyQt/Account>
 #include <TelepathyQt/AccountFactory>
@@ -38,7 +36,6 @@ using namespace VeskoTest;
 namespace {
 
 const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.AccountManager");
-const QString ifaceAccount = QStringLiteral("org.freedesktop.Telepathy.Account");
 const QString connectionBus = QStringLiteral("org.freedesktop.Telepathy.Connection.veskoecho.echo.alice_40example_2ecom");
 const QString connectionPath = QStringLiteral("/org/freedesktop/Telepathy/Connection/veskoecho/echo/alice_40example_2ecom");
 const QString handlerName = QStringLiteral("VeskoEchoTest");
@@ -49,32 +46,9 @@ class TestMissionControl : public BusTest
 {
     Q_OBJECT
 
-    QString m_account; // as mc-tool names it: veskoecho/echo/...
+    MissionControlAccount m_account;
     Tp::ClientRegistrarPtr m_registrar;
     Tp::SharedPtr<EchoChatHandler> m_handler;
-
-    QString accountPath() const { return QStringLiteral("/org/freedesktop/Telepathy/Account/") + m_account; }
-
-    static QByteArray mcTool(const QStringList& arguments, bool* ok)
-    {
-        QProcess process;
-        process.start(QStringLiteral("mc-tool"), arguments);
-        *ok = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-        return process.readAllStandardOutput() + process.readAllStandardError();
-    }
-
-    QVariant accountProperty(const char* name) const
-    {
-        return getProperty(accountManager, accountPath(), ifaceAccount, QLatin1String(name))
-            .arguments().value(0).value<QDBusVariant>().variant();
-    }
-
-    uint connectionStatus() const { return accountProperty("ConnectionStatus").toUInt(); }
-    Tp::SimplePresence currentPresence() const
-    {
-        return qdbus_cast<Tp::SimplePresence>(accountProperty("CurrentPresence"));
-    }
 
     static bool finishes(Tp::PendingOperation* operation, QString* error)
     {
@@ -92,41 +66,34 @@ private Q_SLOTS:
     {
         Tp::registerTypes();
         Tp::enableWarnings(false);
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("mc-tool")).isEmpty(),
-                 "mc-tool is missing (Debian package telepathy-mission-control-5)");
+        const QString missing = MissionControlAccount::missingTool();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
     void accountConnects()
     {
-        bool ok = false;
-        const QByteArray added = mcTool({QStringLiteral("add"), QStringLiteral("veskoecho/echo"), QStringLiteral("Echo"),
-                                         QStringLiteral("string:account=alice@example.com")},
-                                        &ok);
-        QVERIFY2(ok, added.constData());
-        m_account = QString::fromUtf8(added).trimmed().section(QLatin1Char(' '), -1);
-        QVERIFY2(m_account.startsWith(QLatin1String("veskoecho/echo/")), added.constData());
-
-        const QByteArray enabled = mcTool({QStringLiteral("enable"), m_account}, &ok);
-        QVERIFY2(ok, enabled.constData());
-        const QByteArray requested = mcTool({QStringLiteral("request"), m_account, QStringLiteral("available")}, &ok);
-        QVERIFY2(ok, requested.constData());
+        QString error;
+        QVERIFY2(m_account.add(QStringLiteral("veskoecho/echo"), QStringLiteral("Echo"),
+                               QStringLiteral("alice@example.com"), &error),
+                 qPrintable(error));
+        QVERIFY2(m_account.request(QStringLiteral("available"), &error), qPrintable(error));
 
         // Mission Control activates veskoecho, asks for a connection,
         // connects it and sets the presence it was asked for.
-        QVERIFY2(waitFor([this]() { return connectionStatus() == Tp::ConnectionStatusConnected; }, 20000),
-                 qPrintable(QStringLiteral("ConnectionStatus %1").arg(connectionStatus())));
-        QCOMPARE(accountProperty("Connection").value<QDBusObjectPath>().path(), connectionPath);
+        QVERIFY2(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusConnected; }, 20000),
+                 qPrintable(QStringLiteral("ConnectionStatus %1").arg(m_account.connectionStatus())));
+        QCOMPARE(m_account.property("Connection").value<QDBusObjectPath>().path(), connectionPath);
         QVERIFY(hasOwner(connectionBus));
         QVERIFY(waitFor([this]() {
-            return currentPresence().status == QLatin1String("available")
-                && !accountProperty("ChangingPresence").toBool();
+            return m_account.currentPresence().status == QLatin1String("available")
+                && !m_account.property("ChangingPresence").toBool();
         }));
-        QCOMPARE(currentPresence().type, uint(Tp::ConnectionPresenceTypeAvailable));
+        QCOMPARE(m_account.currentPresence().type, uint(Tp::ConnectionPresenceTypeAvailable));
         // Settled: nothing changes any more.
         spin(500);
-        QCOMPARE(connectionStatus(), uint(Tp::ConnectionStatusConnected));
-        QCOMPARE(currentPresence().status, QStringLiteral("available"));
-        QCOMPARE(accountProperty("ChangingPresence").toBool(), false);
+        QCOMPARE(m_account.connectionStatus(), uint(Tp::ConnectionStatusConnected));
+        QCOMPARE(m_account.currentPresence().status, QStringLiteral("available"));
+        QCOMPARE(m_account.property("ChangingPresence").toBool(), false);
     }
 
     // The example answers EnsureChannel for a ".slow" contact only later.
@@ -154,7 +121,7 @@ private Q_SLOTS:
         }
         const int handledBefore = m_handler->handled.size();
 
-        Tp::AccountPtr account = Tp::Account::create(accountManager, accountPath());
+        Tp::AccountPtr account = Tp::Account::create(accountManager, m_account.path());
         QString error;
         QVERIFY2(finishes(account->becomeReady(), &error), qPrintable(error));
         QVERIFY2(finishes(account->ensureTextChat(contact, QDateTime::currentDateTime(),
@@ -187,7 +154,7 @@ private Q_SLOTS:
         Tp::ConnectionFactoryPtr connections = Tp::ConnectionFactory::create(bus);
         connections->addFeatures(Tp::Connection::FeatureConnected | Tp::Connection::FeatureSelfContact);
         Tp::AccountPtr account = Tp::Account::create(
-            accountManager, accountPath(), connections, Tp::ChannelFactory::create(bus),
+            accountManager, m_account.path(), connections, Tp::ChannelFactory::create(bus),
             Tp::ContactFactory::create(Tp::Contact::FeatureSimplePresence));
         QString error;
         QVERIFY2(finishes(account->becomeReady(Tp::Account::FeatureCore | Tp::Account::FeatureProtocolInfo), &error),
@@ -228,15 +195,14 @@ private Q_SLOTS:
         QVERIFY(!m_account.isEmpty());
         BusSignalSpy status(connectionPath, QStringLiteral("org.freedesktop.Telepathy.Connection"),
                             QStringLiteral("StatusChanged"));
-        bool ok = false;
-        const QByteArray requested = mcTool({QStringLiteral("request"), m_account, QStringLiteral("offline")}, &ok);
-        QVERIFY2(ok, requested.constData());
-        QVERIFY(waitFor([this]() { return connectionStatus() == Tp::ConnectionStatusDisconnected; }, 20000));
+        QString error;
+        QVERIFY2(m_account.request(QStringLiteral("offline"), &error), qPrintable(error));
+        QVERIFY(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusDisconnected; }, 20000));
         QVERIFY(status.wait());
         QCOMPARE(status.messages.last().arguments().at(0).toUInt(), uint(Tp::ConnectionStatusDisconnected));
         QVERIFY(waitFor([]() { return !hasOwner(connectionBus); }));
-        QCOMPARE(accountProperty("Connection").value<QDBusObjectPath>().path(), QStringLiteral("/"));
-        QCOMPARE(currentPresence().type, uint(Tp::ConnectionPresenceTypeOffline));
+        QCOMPARE(m_account.property("Connection").value<QDBusObjectPath>().path(), QStringLiteral("/"));
+        QCOMPARE(m_account.currentPresence().type, uint(Tp::ConnectionPresenceTypeOffline));
     }
 
     void cleanupTestCase()

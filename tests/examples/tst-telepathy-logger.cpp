@@ -7,6 +7,7 @@
 
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
+#include "mission-control-account.h"
 
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-signal-spy.h>
@@ -38,7 +39,6 @@ using namespace VeskoTest;
 namespace {
 
 const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.AccountManager");
-const QString ifaceAccount = QStringLiteral("org.freedesktop.Telepathy.Account");
 const QString managerName = QStringLiteral(VESKO_CM_NAME);
 const QString protocolName = QStringLiteral(VESKO_CM_PROTOCOL);
 const QString connectionBus = QStringLiteral("org.freedesktop.Telepathy.Connection.") + managerName + QLatin1Char('.')
@@ -73,17 +73,9 @@ class TestTelepathyLogger : public BusTest
 {
     Q_OBJECT
 
-    QString m_account; // manager/protocol/...
+    MissionControlAccount m_account;
     Tp::ClientRegistrarPtr m_registrar;
     Tp::SharedPtr<EchoChatHandler> m_handler;
-
-    QString accountPath() const { return QStringLiteral("/org/freedesktop/Telepathy/Account/") + m_account; }
-
-    QVariant accountProperty(const char* name) const
-    {
-        return getProperty(accountManager, accountPath(), ifaceAccount, QLatin1String(name))
-            .arguments().value(0).value<QDBusVariant>().variant();
-    }
 
     // The logged text events, one line each: "in|out sender(self|peer) ->
     // receiver(self|peer): text", or the reader's complaint. The log keeps
@@ -93,7 +85,7 @@ class TestTelepathyLogger : public BusTest
     {
         bool ok = false;
         const QByteArray output = run(QStringLiteral("/usr/bin/python3"),
-                                      {QStringLiteral(VESKO_LOGGED_EVENTS_SCRIPT), accountPath(), peer}, &ok);
+                                      {QStringLiteral(VESKO_LOGGED_EVENTS_SCRIPT), m_account.path(), peer}, &ok);
         if (!ok)
             return {QString::fromUtf8(output)};
         QStringList events;
@@ -131,8 +123,8 @@ private Q_SLOTS:
         Tp::registerTypes();
         Server::registerTypes();
         Tp::enableWarnings(false);
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("mc-tool")).isEmpty(),
-                 "mc-tool is missing (Debian package telepathy-mission-control-5)");
+        const QString missing = MissionControlAccount::missingTool();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         QVERIFY2(!QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                          QStringLiteral("telepathy/clients/Logger.client"))
                       .isEmpty(),
@@ -141,17 +133,11 @@ private Q_SLOTS:
 
     void conversationIsLogged()
     {
-        bool ok = false;
-        const QByteArray added = run(QStringLiteral("mc-tool"), {QStringLiteral("add"), managerName + QLatin1Char('/') + protocolName,
-                                     QStringLiteral("Chat"), QStringLiteral("string:account=") + self}, &ok);
-        QVERIFY2(ok, added.constData());
-        m_account = QString::fromUtf8(added).trimmed().section(QLatin1Char(' '), -1);
-        const QByteArray enabled = run(QStringLiteral("mc-tool"), {QStringLiteral("enable"), m_account}, &ok);
-        QVERIFY2(ok, enabled.constData());
-        const QByteArray requested = run(QStringLiteral("mc-tool"),
-                                         {QStringLiteral("request"), m_account, QStringLiteral("available")}, &ok);
-        QVERIFY2(ok, requested.constData());
-        QVERIFY(waitFor([this]() { return accountProperty("ConnectionStatus").toUInt() == 0; }, 20000));
+        QString error;
+        QVERIFY2(m_account.add(managerName + QLatin1Char('/') + protocolName, QStringLiteral("Chat"), self, &error),
+                 qPrintable(error));
+        QVERIFY2(m_account.request(QStringLiteral("available"), &error), qPrintable(error));
+        QVERIFY(waitFor([this]() { return m_account.connectionStatus() == 0; }, 20000));
 
         const QDBusConnection bus = QDBusConnection::sessionBus();
         Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
@@ -160,8 +146,7 @@ private Q_SLOTS:
                                                   channels, Tp::ContactFactory::create());
         m_handler = Tp::SharedPtr<EchoChatHandler>(new EchoChatHandler);
         QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
-        Tp::AccountPtr account = Tp::Account::create(accountManager, accountPath());
-        QString error;
+        Tp::AccountPtr account = Tp::Account::create(accountManager, m_account.path());
         QVERIFY2(finishes(account->becomeReady(), &error), qPrintable(error));
         // Mission Control hands the chat to the logger, which it starts, and
         // then to the handler.
