@@ -10,7 +10,7 @@ EchoTestEnvironment* current = nullptr;
 
 } // namespace
 
-EchoTestEnvironment::EchoTestEnvironment()
+EchoTestEnvironment::EchoTestEnvironment(const QString& dataFolder)
     : m_root(QDir::tempPath() + QLatin1String("/veskoecho-test-XXXXXX"))
 {
     current = this;
@@ -28,7 +28,7 @@ EchoTestEnvironment::EchoTestEnvironment()
         qputenv(folder.variable, QFile::encodeName(root + QLatin1String(folder.folder)));
     }
     QFile::setPermissions(root + QLatin1String("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    VeskoTest::ManagerActivation::addDataFolder(QStringLiteral(VESKO_ECHO_DATA_DIR));
+    VeskoTest::ManagerActivation::addDataFolder(dataFolder);
 }
 
 EchoTestEnvironment* EchoTestEnvironment::instance()

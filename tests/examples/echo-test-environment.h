@@ -14,7 +14,9 @@
 class EchoTestEnvironment
 {
 public:
-    EchoTestEnvironment();
+    // @p dataFolder holds the manager and activation files of the example
+    // under test (share/ of its build tree).
+    explicit EchoTestEnvironment(const QString& dataFolder);
 
     static EchoTestEnvironment* instance();
     QString root() const { return m_root.path(); }
@@ -28,7 +30,7 @@ private:
 #define ECHO_TEST_MAIN(TestObject)                                                                                    \
     int main(int argc, char** argv)                                                                                   \
     {                                                                                                                 \
-        EchoTestEnvironment environment;                                                                              \
+        EchoTestEnvironment environment(QStringLiteral(VESKO_ECHO_DATA_DIR));                                         \
         return VeskoTest::veskoTestMain(argc, argv, []() -> QObject* { return new TestObject; }, nullptr);            \
     }
 

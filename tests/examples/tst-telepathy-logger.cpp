@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     // The logger reads its settings through GSettings: the defaults, with no
     // settings daemon behind them.
     qputenv("GSETTINGS_BACKEND", "memory");
-    EchoTestEnvironment environment;
+    EchoTestEnvironment environment(QStringLiteral(VESKO_ECHO_DATA_DIR));
     return veskoTestMain(argc, argv, []() -> QObject* { return new TestTelepathyLogger; }, nullptr);
 }
 
