@@ -9,6 +9,10 @@
 include(GNUInstallDirs)
 
 function(vesko_install_dbus_service target bus_name)
+    # The install directories as the calling directory sees them: outside the
+    # directory that included this file, GNUInstallDirs' derived variables
+    # (CMAKE_INSTALL_DATADIR) are not set.
+    include(GNUInstallDirs)
     cmake_parse_arguments(PARSE_ARGV 2 arg "EXCLUDE_FROM_ALL" "COMPONENT" "")
     set(options)
     if(arg_COMPONENT)

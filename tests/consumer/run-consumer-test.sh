@@ -11,7 +11,7 @@
 # subdirectory:
 # 4. Builds project/ with the library's source tree as a subdirectory,
 #    configured with CMAKE_INSTALL_PREFIX=P2, runs it, installs it without
-#    --prefix and checks the example's activation from P2 the same way.
+#    --prefix and checks that activation from P2 starts it, the same way.
 set -euo pipefail
 
 mode=$1
@@ -61,25 +61,32 @@ run_manager() {
     ' run-manager "$@"
 }
 
-# Checks the example's activation file below PREFIX, then lets a bus that
-# reads PREFIX/share start the example by its name.
-check_example_activation() {
-    local prefix=$1 service
-    service=$prefix/share/dbus-1/services/$echo_name.service
+# check_activation PREFIX NAME PATH PROGRAM PROTOCOL: the activation file of
+# NAME below PREFIX names PREFIX/libexec/PROGRAM, and a bus that reads
+# PREFIX/share starts it by that name and gets PROTOCOL from ListProtocols.
+check_activation() {
+    local prefix=$1 name=$2 path=$3 program=$4 protocol=$5 service
+    service=$prefix/share/dbus-1/services/$name.service
     [[ -f $service ]] || fail "no $service"
-    grep -qx "Exec=$prefix/libexec/veskoecho" "$service" ||
-        fail "$service does not name $prefix/libexec/veskoecho: $(cat "$service")"
-    [[ -x $prefix/libexec/veskoecho ]] || fail "no $prefix/libexec/veskoecho"
-    [[ -f $prefix/share/telepathy/managers/veskoecho.manager ]] || fail "no veskoecho.manager below $prefix"
-    XDG_DATA_DIRS=$prefix/share on_private_bus bash -c '
-        name=$1 path=$2
+    grep -qx "Exec=$prefix/libexec/$program" "$service" ||
+        fail "$service does not name $prefix/libexec/$program: $(cat "$service")"
+    [[ -x $prefix/libexec/$program ]] || fail "no $prefix/libexec/$program"
+    XDG_DATA_DIRS=$prefix/share LD_LIBRARY_PATH=$prefix/$libdir on_private_bus bash -c '
+        name=$1 path=$2 protocol=$3
         reply=$(dbus-send --session --print-reply --dest=$name $path \
             org.freedesktop.Telepathy.ConnectionManager.ListProtocols) || exit 1
         pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
             org.freedesktop.DBus.GetConnectionUnixProcessID string:$name | awk "/uint32/ {print \$2}")
         [[ -n $pid ]] && kill "$pid"
-        grep -q "string \"echo\"" <<<"$reply" || { echo "$reply"; exit 1; }
-    ' activate "$echo_name" "$echo_path" || fail "activation of $echo_name from $prefix"
+        grep -q "string \"$protocol\"" <<<"$reply" || { echo "$reply"; exit 1; }
+    ' activate "$name" "$path" "$protocol" || fail "activation of $name from $prefix"
+}
+
+# The example's files below PREFIX, and its activation from there.
+check_example_activation() {
+    local prefix=$1
+    [[ -f $prefix/share/telepathy/managers/veskoecho.manager ]] || fail "no veskoecho.manager below $prefix"
+    check_activation "$prefix" "$echo_name" "$echo_path" veskoecho echo
 }
 
 check_variant() {
@@ -97,20 +104,18 @@ check_variant() {
 }
 
 if [[ $mode == subdirectory ]]; then
-    # 4. The library as a subdirectory; its example installed to the prefix
-    #    given at configure time. No optimisation: only the build system is
-    #    under test.
+    # 4. The library as a subdirectory, and the consumer installed with its
+    #    activation file to the prefix given at configure time. No
+    #    optimisation: only the build system is under test.
     prefix=
     prefix2=$work/prefix2
     check_variant add-subdirectory -DVESKO_SOURCE_DIR="$source_dir" -DCMAKE_BUILD_TYPE= \
-        -DCMAKE_INSTALL_PREFIX="$prefix2" -DVESKO_BUILD_EXAMPLES=ON -DVESKO_INSTALL_EXAMPLES=ON
-    "$cmake" --build "$work/build-add-subdirectory" --parallel "$jobs" --target veskoecho \
-        >>"$work/build-add-subdirectory.log" 2>&1 ||
-        { cat "$work/build-add-subdirectory.log"; fail "add-subdirectory: the example does not build"; }
+        -DCMAKE_INSTALL_PREFIX="$prefix2"
     "$cmake" --install "$work/build-add-subdirectory" >"$work/install.log" ||
         { cat "$work/install.log"; fail "install to $prefix2"; }
-    check_example_activation "$prefix2"
-    echo "ok: example installed to the configured prefix (${SECONDS}s)"
+    check_activation "$prefix2" org.freedesktop.Telepathy.ConnectionManager.vesko_20consumer \
+        /org/freedesktop/Telepathy/ConnectionManager/vesko_20consumer consumer-cm found-by-add-subdirectory
+    echo "ok: installed to the configured prefix (${SECONDS}s)"
     exit 0
 fi
 
