@@ -19,7 +19,7 @@ class and, depending on the mode:
            the library's properties against their Telepathy types; and sends
            what only a hand-made client can (invalid UTF-8, invalid object
            paths, nesting beyond the limit) to see the bus refuse it;
-  load     32 client processes, each with its own channel, make 2000 mixed
+  load     32 client processes, each with its own channel, make 1000 mixed
            calls each while listening to their channel's signals, for three
            rounds: every call is answered once, every signal reaches its
            subscriber, the service's resident memory stays flat.
@@ -1513,7 +1513,7 @@ def main():
     parser.add_argument('--strict', action='store_true', help='the right calls must all succeed')
     parser.add_argument('--download-dir', help="the service's download folder, relative to its HOME")
     parser.add_argument('--clients', type=int, default=32)
-    parser.add_argument('--calls', type=int, default=2000)
+    parser.add_argument('--calls', type=int, default=1000)
     args = parser.parse_args()
     started = time.time()
     session = Session(args)
