@@ -25,6 +25,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../lib/activation-check.sh"
 
 # The subdirectory build compiles the whole library once more.
 jobs=$(nproc)
@@ -61,32 +62,11 @@ run_manager() {
     ' run-manager "$@"
 }
 
-# check_activation PREFIX NAME PATH PROGRAM PROTOCOL: the activation file of
-# NAME below PREFIX names PREFIX/libexec/PROGRAM, and a bus that reads
-# PREFIX/share starts it by that name and gets PROTOCOL from ListProtocols.
-check_activation() {
-    local prefix=$1 name=$2 path=$3 program=$4 protocol=$5 service
-    service=$prefix/share/dbus-1/services/$name.service
-    [[ -f $service ]] || fail "no $service"
-    grep -qx "Exec=$prefix/libexec/$program" "$service" ||
-        fail "$service does not name $prefix/libexec/$program: $(cat "$service")"
-    [[ -x $prefix/libexec/$program ]] || fail "no $prefix/libexec/$program"
-    XDG_DATA_DIRS=$prefix/share LD_LIBRARY_PATH=$prefix/$libdir on_private_bus bash -c '
-        name=$1 path=$2 protocol=$3
-        reply=$(dbus-send --session --print-reply --dest=$name $path \
-            org.freedesktop.Telepathy.ConnectionManager.ListProtocols) || exit 1
-        pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.GetConnectionUnixProcessID string:$name | awk "/uint32/ {print \$2}")
-        [[ -n $pid ]] && kill "$pid"
-        grep -q "string \"$protocol\"" <<<"$reply" || { echo "$reply"; exit 1; }
-    ' activate "$name" "$path" "$protocol" || fail "activation of $name from $prefix"
-}
-
 # The example's files below PREFIX, and its activation from there.
 check_example_activation() {
     local prefix=$1
     [[ -f $prefix/share/telepathy/managers/veskoecho.manager ]] || fail "no veskoecho.manager below $prefix"
-    check_activation "$prefix" "$echo_name" "$echo_path" veskoecho echo
+    check_activation "$prefix" "$prefix/$libdir" "$echo_name" "$echo_path" veskoecho echo
 }
 
 check_variant() {
@@ -113,7 +93,7 @@ if [[ $mode == subdirectory ]]; then
         -DCMAKE_INSTALL_PREFIX="$prefix2"
     "$cmake" --install "$work/build-add-subdirectory" >"$work/install.log" ||
         { cat "$work/install.log"; fail "install to $prefix2"; }
-    check_activation "$prefix2" org.freedesktop.Telepathy.ConnectionManager.vesko_20consumer \
+    check_activation "$prefix2" "$prefix2/$libdir" org.freedesktop.Telepathy.ConnectionManager.vesko_20consumer \
         /org/freedesktop/Telepathy/ConnectionManager/vesko_20consumer consumer-cm found-by-add-subdirectory
     echo "ok: installed to the configured prefix (${SECONDS}s)"
     exit 0

@@ -15,26 +15,10 @@ path=/org/freedesktop/Telepathy/ConnectionManager/veskominimal
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../lib/activation-check.sh"
 
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
-service=$prefix/share/dbus-1/services/$name.service
-[[ -f $service ]] || fail "no $service"
-grep -qx "Name=$name" "$service" || fail "$service does not name $name: $(cat "$service")"
-grep -qx "Exec=$prefix/libexec/veskominimal" "$service" ||
-    fail "$service does not name $prefix/libexec/veskominimal: $(cat "$service")"
-[[ -x $prefix/libexec/veskominimal ]] || fail "no $prefix/libexec/veskominimal"
 [[ -f $prefix/share/telepathy/managers/veskominimal.manager ]] || fail "no veskominimal.manager below $prefix"
-
-export HOME=$work/home XDG_DATA_DIRS=$prefix/share LD_LIBRARY_PATH=$library_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
-mkdir -p "$HOME"
-dbus-run-session -- bash -c '
-    name=$1 path=$2
-    reply=$(dbus-send --session --print-reply --dest=$name $path \
-        org.freedesktop.Telepathy.ConnectionManager.ListProtocols) || exit 1
-    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.GetConnectionUnixProcessID string:$name | awk "/uint32/ {print \$2}")
-    [[ -n $pid ]] && kill "$pid"
-    grep -q "string \"minimal\"" <<<"$reply" || { echo "$reply"; exit 1; }
-' activate "$name" "$path" || fail "activation of $name from $prefix"
+check_activation "$prefix" "$library_dir" "$name" "$path" veskominimal minimal
 echo "ok: installed to $prefix and activated from there"
