@@ -146,7 +146,25 @@ QString problemIn(const Tp::QualifiedPropertyValueMap& map)
 
 QString problemIn(const Tp::ContactAttributesMap& map)
 {
-    return mapProblem(map, QStringLiteral("contact"));
+    // A roster answer holds tens of thousands of values, nearly all plain
+    // ones (strings, numbers, records) with nothing inside to look at: those
+    // are passed over by their type alone, and only a contact with another
+    // one goes through the full check.
+    const int busVariant = qMetaTypeId<QDBusVariant>();
+    const int objectPath = qMetaTypeId<QDBusObjectPath>();
+    for (auto contact = map.cbegin(); contact != map.cend(); ++contact) {
+        for (auto value = contact->cbegin(); value != contact->cend(); ++value) {
+            const int type = value->userType();
+            if (type == QMetaType::UnknownType || type == busVariant || type == objectPath
+                || type == QMetaType::QVariantMap || type == QMetaType::QVariantList) {
+                const QString problem = variantProblem(QVariant::fromValue(contact.value()));
+                if (!problem.isEmpty())
+                    return QStringLiteral("has %1 for the contact %2").arg(problem).arg(contact.key());
+                break;
+            }
+        }
+    }
+    return QString();
 }
 
 QString problemIn(const Tp::MessagePartContentMap& map)

@@ -90,12 +90,16 @@ Tp::ContactAttributesMap ConnectionInterfaceContactListAdaptor::GetContactListAt
             return owner ? addInterfaceAttributes(owner, interfaces, results) : 0;
         },
         [&] {
+            // The list is fetched once: the attribute operations are handed
+            // it and the handles the connection was asked for.
             Tp::ContactSubscriptionMap contacts;
             int code = getInterfaceOrFail()->contactList(contacts);
+            if (code != 0)
+                return code;
+            const Tp::UIntList handles = contacts.keys();
+            code = connection->GetContactAttributes(handles, interfaces, Hold, attributes);
             if (code == 0)
-                code = connection->GetContactAttributes(contacts.keys(), interfaces, Hold, attributes);
-            if (code == 0)
-                code = addInterfaceAttributes(connection, interfaces, attributes);
+                code = addInterfaceAttributes(connection, interfaces, attributes, &handles, &contacts);
             return code;
         },
         attributes);

@@ -53,7 +53,7 @@ Tp::ContactAttributesMap ConnectionInterfaceContactsAdaptor::GetContactAttribute
         },
         [&] {
             const int code = connection(this)->GetContactAttributes(Handles, Interfaces, Hold, result);
-            return code != 0 ? code : addInterfaceAttributes(connection(this), Interfaces, result);
+            return code != 0 ? code : addInterfaceAttributes(connection(this), Interfaces, result, &Handles);
         },
         result);
     return result;

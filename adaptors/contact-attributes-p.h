@@ -8,6 +8,7 @@
 namespace Server {
 
 class AbstractConnection;
+class AbstractConnectionInterfaceContactList;
 
 // The interfaces whose contact attributes the library gathers for
 // @p connection: those of the connection interface classes it implements.
@@ -25,8 +26,18 @@ void addSubscriptions(Tp::ContactAttributesMap& attributes, const Tp::ContactSub
 // which also decides which handles are valid) the attributes of the
 // interface classes that @p connection implements and @p interfaces names,
 // through their attribute operations. Returns the first error code of one.
+// @p asked, when given, are the handles the connection was asked for: where
+// they are exactly the keys of @p attributes (in order, once each), the
+// operations get them instead of a new list. @p list, when given, is the
+// contact list the caller has just fetched: the default of
+// contactSubscriptions() takes it instead of fetching it again.
 int addInterfaceAttributes(AbstractConnection* connection, const QStringList& interfaces,
-                           Tp::ContactAttributesMap& attributes);
+                           Tp::ContactAttributesMap& attributes, const Tp::UIntList* asked = nullptr,
+                           const Tp::ContactSubscriptionMap* list = nullptr);
+
+// The contact list handed to addInterfaceAttributes() while it runs the
+// attribute operations of @p owner; null at any other time.
+const Tp::ContactSubscriptionMap* fetchedContactList(const AbstractConnectionInterfaceContactList* owner);
 // The same for results that a delayed call is answered with, whose first
 // is the attribute map.
 int addInterfaceAttributes(AbstractConnection* connection, const QStringList& interfaces, QVariantList& results);

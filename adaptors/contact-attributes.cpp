@@ -16,14 +16,22 @@ const QString avatars = QStringLiteral("org.freedesktop.Telepathy.Connection.Int
 const QString contactList = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
 
 // Puts @p name into @p attributes unless the connection put it there
-// itself, looking the name up once: a roster of thousands of contacts makes
-// this the inner loop.
+// itself. A roster of thousands of contacts makes this the inner loop, and
+// the attribute names share a long prefix that makes every comparison
+// costly: a contact holds a handful of attributes, so when none of their
+// names is as long as @p name (the usual case) it cannot be there, and the
+// one plain insertion compares no more names than the lookup would.
 template <typename Make>
 void addMissing(QVariantMap& attributes, const QString& name, Make make)
 {
-    const auto at = attributes.lowerBound(name);
-    if (at == attributes.end() || name < at.key())
-        attributes.insert(QVariantMap::const_iterator(at), name, make());
+    const int length = name.size();
+    for (auto at = attributes.cbegin(); at != attributes.cend(); ++at) {
+        if (at.key().size() == length) {
+            if (at.key() == name)
+                return;
+        }
+    }
+    attributes.insert(name, make());
 }
 
 // Calls add(contact's attributes, value) for every contact that is both in
@@ -110,15 +118,67 @@ QStringList gatheredAttributeInterfaces(AbstractConnection* connection)
     return names;
 }
 
+namespace {
+
+// The contact list of the GetContactListAttributes call being answered and
+// whose interface class it belongs to; calls are answered one at a time on
+// the thread of the event loop, and a nested one puts the outer one back.
+struct FetchedList
+{
+    const AbstractConnectionInterfaceContactList* owner = nullptr;
+    const Tp::ContactSubscriptionMap* list = nullptr;
+};
+FetchedList fetched;
+
+class FetchedListScope
+{
+public:
+    FetchedListScope(const AbstractConnectionInterfaceContactList* owner, const Tp::ContactSubscriptionMap* list)
+        : m_outer(fetched)
+    {
+        fetched = {owner, list};
+    }
+    ~FetchedListScope() { fetched = m_outer; }
+    FetchedListScope(const FetchedListScope&) = delete;
+    FetchedListScope& operator=(const FetchedListScope&) = delete;
+
+private:
+    const FetchedList m_outer;
+};
+
+// Whether @p handles are the keys of @p attributes, in their order, once each.
+bool areKeys(const Tp::UIntList& handles, const Tp::ContactAttributesMap& attributes)
+{
+    if (handles.size() != attributes.size())
+        return false;
+    auto key = attributes.constBegin();
+    for (const uint handle : handles) {
+        if (handle != key.key())
+            return false;
+        ++key;
+    }
+    return true;
+}
+
+} // namespace
+
+const Tp::ContactSubscriptionMap* fetchedContactList(const AbstractConnectionInterfaceContactList* owner)
+{
+    return owner && owner == fetched.owner ? fetched.list : nullptr;
+}
+
 int addInterfaceAttributes(AbstractConnection* connection, const QStringList& interfaces,
-                           Tp::ContactAttributesMap& attributes)
+                           Tp::ContactAttributesMap& attributes, const Tp::UIntList* asked,
+                           const Tp::ContactSubscriptionMap* list)
 {
     if (attributes.isEmpty() || interfaces.isEmpty())
         return 0;
+    // The handles the operations get, made once for all of them: those the
+    // connection was asked for where it answered every one, else the keys.
     Tp::UIntList handles;
     auto handlesOnce = [&]() -> const Tp::UIntList& {
         if (handles.isEmpty())
-            handles = attributes.keys();
+            handles = asked && areKeys(*asked, attributes) ? *asked : Tp::UIntList(attributes.keys());
         return handles;
     };
 
@@ -141,8 +201,9 @@ int addInterfaceAttributes(AbstractConnection* connection, const QStringList& in
         }
     }
     if (interfaces.contains(contactList)) {
-        if (auto* list = dynamic_cast<AbstractConnectionInterfaceContactList*>(connection)) {
-            if (const int code = list->contactListAttributes(handlesOnce(), attributes))
+        if (auto* contacts = dynamic_cast<AbstractConnectionInterfaceContactList*>(connection)) {
+            const FetchedListScope scope(contacts, list);
+            if (const int code = contacts->contactListAttributes(handlesOnce(), attributes))
                 return code;
         }
     }

@@ -42,9 +42,28 @@ int AbstractConnectionInterfaceContactList::contactSubscriptions(const Tp::UIntL
     // reported as unknown.
     if (contactListState() != contactListSuccess)
         return 0;
+    // GetContactListAttributes has just fetched the list: it is not asked
+    // for twice in one call.
     Tp::ContactSubscriptionMap list;
-    if (const int code = contactList(list))
+    if (const Tp::ContactSubscriptionMap* fetched = fetchedContactList(this)) {
+        list = *fetched;
+    } else if (const int code = contactList(list)) {
         return code;
+    }
+    // Asked for just the contacts on the list (the whole roster), the
+    // states are the list itself, shared rather than copied.
+    if (states.isEmpty() && handles.size() == list.size()) {
+        auto contact = list.constBegin();
+        for (const uint handle : handles) {
+            if (handle != contact.key())
+                break;
+            ++contact;
+        }
+        if (contact == list.constEnd()) {
+            states = list;
+            return 0;
+        }
+    }
     for (uint handle : handles) {
         const auto found = list.constFind(handle);
         states.insert(handle, found != list.constEnd() ? *found
