@@ -15,23 +15,28 @@ const QString aliasing = QStringLiteral("org.freedesktop.Telepathy.Connection.In
 const QString avatars = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Avatars");
 const QString contactList = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
 
-// Puts @p name into @p attributes unless the connection put it there
-// itself. A roster of thousands of contacts makes this the inner loop, and
-// the attribute names share a long prefix that makes every comparison
-// costly: a contact holds a handful of attributes, so when none of their
-// names is as long as @p name (the usual case) it cannot be there, and the
-// one plain insertion compares no more names than the lookup would.
-template <typename Make>
-void addMissing(QVariantMap& attributes, const QString& name, Make make)
+// Whether the connection put @p name into a contact's @p attributes itself.
+// A roster of thousands of contacts makes this the inner loop, and the
+// attribute names share a long prefix that makes every comparison costly: a
+// contact holds a handful of attributes, and only one as long as @p name is
+// compared with it, so that the usual answer (no) costs no comparison at all
+// and the insertion after it compares no more names than a lookup would.
+bool has(const QVariantMap& attributes, const QString& name)
 {
     const int length = name.size();
     for (auto at = attributes.cbegin(); at != attributes.cend(); ++at) {
-        if (at.key().size() == length) {
-            if (at.key() == name)
-                return;
-        }
+        if (at.key().size() == length && at.key() == name)
+            return true;
     }
-    attributes.insert(name, make());
+    return false;
+}
+
+// Puts @p name into @p attributes unless the connection put it there.
+template <typename Make>
+void addMissing(QVariantMap& attributes, const QString& name, Make make)
+{
+    if (!has(attributes, name))
+        attributes.insert(name, make());
 }
 
 // Calls add(contact's attributes, value) for every contact that is both in
@@ -72,8 +77,20 @@ void mergeString(Tp::ContactAttributesMap& attributes, const QMap<uint, QString>
 void mergeSubscriptions(Tp::ContactAttributesMap& attributes, const Tp::ContactSubscriptionMap& subscriptions)
 {
     merge(attributes, subscriptions, [](QVariantMap& contact, const Tp::ContactSubscriptions& states) {
-        addMissing(contact, subscribeAttribute, [&states]() { return QVariant(states.subscribe); });
-        addMissing(contact, publishAttribute, [&states]() { return QVariant(states.publish); });
+        // Both looked for in one pass over the contact's attributes.
+        bool subscribe = true;
+        bool publish = true;
+        for (auto at = contact.cbegin(); at != contact.cend(); ++at) {
+            const int length = at.key().size();
+            if (length == subscribeAttribute.size() && at.key() == subscribeAttribute)
+                subscribe = false;
+            else if (length == publishAttribute.size() && at.key() == publishAttribute)
+                publish = false;
+        }
+        if (subscribe)
+            contact.insert(subscribeAttribute, QVariant(states.subscribe));
+        if (publish)
+            contact.insert(publishAttribute, QVariant(states.publish));
         // The request message is left out where there is none.
         if (!states.publishRequest.isEmpty())
             addMissing(contact, publishRequestAttribute, [&states]() { return QVariant(states.publishRequest); });
