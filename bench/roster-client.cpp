@@ -1,14 +1,17 @@
 // The roster benchmark's client.
 //   vesko-bench-roster-client --dest BUS --connection PATH --contacts N --member list|attributes --calls K
 //     makes K calls of GetContactListAttributes or GetContactAttributes (all
-//     N contacts), both asking for presence and alias, and prints
-//     "CALLS K seconds";
+//     N contacts), both asking for presence and alias, checks every contact
+//     of the last answer against the roster all servers serve, and prints
+//     "CALLS K seconds" (on a wrong answer it says what is wrong and exits 1);
 //   vesko-bench-roster-client --dest BUS --connection PATH --member ready
 //     is a Telepathy-Qt client making the connection's roster ready (contacts
 //     with alias and presence) and prints "ROSTER contacts seconds".
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QElapsedTimer>
 
 #include <TelepathyQt/ChannelFactory>
@@ -28,6 +31,44 @@ QString option(const QStringList& arguments, const char* name)
 {
     const int index = arguments.indexOf(QLatin1String(name));
     return index > 0 ? arguments.value(index + 1) : QString();
+}
+
+// What is wrong with @p reply, the answer for contacts 1..@p contacts with
+// presence and alias (and the list's states where @p onList); empty when
+// nothing is. The servers' roster: contact i is "contact<i>@bench.example"
+// with the alias "Contact <i>", away with the message "out" where i is a
+// multiple of 3 and available otherwise, on the list both ways.
+QString replyProblem(const QDBusMessage& reply, int contacts, bool onList)
+{
+    const QString connection = TP_QT_IFACE_CONNECTION;
+    const QString presenceName = TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE + QLatin1String("/presence");
+    const QString aliasName = TP_QT_IFACE_CONNECTION_INTERFACE_ALIASING + QLatin1String("/alias");
+    const QString list = TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_LIST;
+    const Tp::ContactAttributesMap map = qdbus_cast<Tp::ContactAttributesMap>(reply.arguments().value(0));
+    if (map.size() != contacts)
+        return QStringLiteral("%1 contacts, not %2").arg(map.size()).arg(contacts);
+    for (uint handle = 1; handle <= uint(contacts); ++handle) {
+        const auto found = map.constFind(handle);
+        if (found == map.constEnd())
+            return QStringLiteral("no contact %1").arg(handle);
+        const QVariantMap& attributes = *found;
+        const Tp::SimplePresence presence = qdbus_cast<Tp::SimplePresence>(attributes.value(presenceName));
+        const bool away = handle % 3 == 0;
+        const bool right =
+            attributes.size() == (onList ? 5 : 3)
+            && attributes.value(connection + QLatin1String("/contact-id"))
+                   == QStringLiteral("contact%1@bench.example").arg(handle)
+            && attributes.value(aliasName) == QStringLiteral("Contact %1").arg(handle)
+            && presence.type == uint(away ? Tp::ConnectionPresenceTypeAway : Tp::ConnectionPresenceTypeAvailable)
+            && presence.status == (away ? QStringLiteral("away") : QStringLiteral("available"))
+            && presence.statusMessage == (away ? QStringLiteral("out") : QString())
+            && (!onList
+                || (attributes.value(list + QLatin1String("/subscribe")) == uint(Tp::SubscriptionStateYes)
+                    && attributes.value(list + QLatin1String("/publish")) == uint(Tp::SubscriptionStateYes)));
+        if (!right)
+            return QStringLiteral("contact %1 has the wrong attributes (%2 of them)").arg(handle).arg(attributes.size());
+    }
+    return QString();
 }
 
 } // namespace
@@ -82,13 +123,23 @@ int main(int argc, char** argv)
     }
     QElapsedTimer timer;
     timer.start();
+    QDBusMessage reply;
     for (int i = 0; i < calls; ++i) {
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 120000);
+        reply = bus.call(call, QDBus::Block, 120000);
         if (reply.type() != QDBusMessage::ReplyMessage) {
             std::fprintf(stderr, "%s failed: %s\n", qPrintable(member), qPrintable(reply.errorMessage()));
             return 1;
         }
     }
-    std::printf("CALLS %d %.3f\n", calls, timer.nsecsElapsed() / 1e9);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (calls > 0) {
+        const QString problem = replyProblem(reply, contacts, member == QLatin1String("list"));
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "%s: wrong answer from %s: %s\n", qPrintable(member), qPrintable(dest),
+                         qPrintable(problem));
+            return 1;
+        }
+    }
+    std::printf("CALLS %d %.3f\n", calls, seconds);
     return 0;
 }

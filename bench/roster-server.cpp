@@ -1,14 +1,15 @@
 // The roster benchmark's servers: a connection with a contact list of N
 // contacts, each with presence and alias, answering GetContactListAttributes
-// and GetContactAttributes in three ways that do the same work:
+// and GetContactAttributes in four ways that do the same work:
 //   library  this library's interface classes and adaptors: the connection
 //            gives contact ids, presences (GetPresences), aliases
 //            (GetAliases) and the list (contactList); the library gathers;
 //   library-fill  the same connection, which also writes the attributes
 //            itself (presenceAttributes, aliasAttributes,
 //            contactListAttributes), as one with a large roster would;
-//   bare     hand-written QDBusAbstractAdaptors building the answer in one go
-//            (the floor of QtDBus);
+//   bare     hand-written QDBusAbstractAdaptors building the answer in one go,
+//            deciding once per call which attributes are asked for (the
+//            floor of QtDBus);
 //   tpqt     Telepathy-Qt's service classes (BaseConnection with its Contacts,
 //            SimplePresence, Aliasing and ContactList interfaces), whose
 //            callbacks build the answer as the bare one does.
@@ -70,34 +71,51 @@ struct Roster
                 {QStringLiteral("away"), {Tp::ConnectionPresenceTypeAway, true, true}}};
     }
 
+    // Which attributes a call asks for, decided once per call as a
+    // hand-written connection manager would, not once per contact.
+    struct Asked
+    {
+        Asked(const QStringList& interfaces, bool onList)
+            : presence(interfaces.contains(TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE))
+            , alias(interfaces.contains(TP_QT_IFACE_CONNECTION_INTERFACE_ALIASING))
+            , list(onList || interfaces.contains(TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_LIST))
+        {
+        }
+        bool presence;
+        bool alias;
+        bool list;
+    };
+
     // The whole answer in one go, as a hand-written connection manager
     // would build it.
-    void attributes(uint handle, const QStringList& interfaces, bool onList, QVariantMap& into) const
+    void attributes(uint handle, const Asked& asked, QVariantMap& into) const
     {
         into.insert(contactIdAttribute, id(handle));
-        if (interfaces.contains(TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE))
+        if (asked.presence)
             into.insert(presenceAttribute, QVariant::fromValue(presence(handle)));
-        if (interfaces.contains(TP_QT_IFACE_CONNECTION_INTERFACE_ALIASING))
+        if (asked.alias)
             into.insert(aliasAttribute, alias(handle));
-        if (onList || interfaces.contains(TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_LIST)) {
+        if (asked.list) {
             into.insert(subscribeAttribute, uint(Tp::SubscriptionStateYes));
             into.insert(publishAttribute, uint(Tp::SubscriptionStateYes));
         }
     }
     Tp::ContactAttributesMap contactAttributes(const Tp::UIntList& handles, const QStringList& interfaces) const
     {
+        const Asked asked(interfaces, false);
         Tp::ContactAttributesMap map;
         for (uint handle : handles) {
             if (valid(handle))
-                attributes(handle, interfaces, false, map[handle]);
+                attributes(handle, asked, map[handle]);
         }
         return map;
     }
     Tp::ContactAttributesMap listAttributes(const QStringList& interfaces) const
     {
+        const Asked asked(interfaces, true);
         Tp::ContactAttributesMap map;
         for (uint handle = 1; handle <= uint(contactCount()); ++handle)
-            attributes(handle, interfaces, true, map[handle]);
+            attributes(handle, asked, map[handle]);
         return map;
     }
 

@@ -8,7 +8,8 @@ Server instructions per contact (callgrind, all server threads, difference
 of two call counts so that start-up and shut-down cancel) of
 GetContactListAttributes and GetContactAttributes asked for presence and
 alias, on this library ("library"), hand-written QtDBus adaptors ("bare")
-and Telepathy-Qt's service classes ("tpqt"); then how long a Telepathy-Qt
+and Telepathy-Qt's service classes ("tpqt"), the client checking each
+server's answer; then how long a Telepathy-Qt
 client takes until its roster is ready, at 1 000 and 10 000 contacts.
 Writes ROSTER.md and roster.json to the output folder.
 """
@@ -104,19 +105,25 @@ def main():
              "interface classes; the library gathers the attributes from GetPresences, GetAliases and the list), "
              "**library-fill** (the same connection also writes the attributes itself: presenceAttributes, "
              "aliasAttributes, contactListAttributes), **bare** (hand-written QDBusAbstractAdaptors "
-             "building the answer in one go), **tpqt** (Telepathy-Qt 0.9.8's BaseConnection with its Contacts, "
-             "SimplePresence, Aliasing and ContactList interfaces)."
+             "building the answer in one go, deciding once per call which attributes are asked for), **tpqt** "
+             "(Telepathy-Qt 0.9.8's BaseConnection with its Contacts, SimplePresence, Aliasing and ContactList "
+             "interfaces, whose callbacks build the answer as the bare one does). All four give the same "
+             "attributes with the same values; the client checks every contact of every server's last answer."
              % (datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M"), len(os.sched_getaffinity(0)), CONTACTS), "",
              "Server instructions per contact (callgrind, all server threads, difference of %d and %d calls)." %
              (low, high), "",
-             "| call | library | library-fill | bare | tpqt | library/bare | library-fill/bare | tpqt/bare | target "
-             "(library-fill) |",
+             "| call | library | library-fill | bare | tpqt | library/bare | library-fill/bare | tpqt/bare | "
+             "target ≤%.2f (library, library-fill) |" % MAX_VS_BARE,
              "|---|---:|---:|---:|---:|---:|---:|---:|---|"]
+
+    def verdict(ratio):
+        return "PASS" if ratio <= MAX_VS_BARE else "FAIL"
+
     for member, title in MEMBERS.items():
         library, fill, bare, tpqt = (per_contact[kind][member] for kind in KINDS)
-        verdict = "PASS" if fill / bare <= MAX_VS_BARE else "FAIL"
-        lines.append("| %s | %.0f | %.0f | %.0f | %.0f | %.3f | %.3f | %.3f | %s ≤%.2f |" % (
-            title, library, fill, bare, tpqt, library / bare, fill / bare, tpqt / bare, verdict, MAX_VS_BARE))
+        lines.append("| %s | %.0f | %.0f | %.0f | %.0f | %.3f | %.3f | %.3f | %s, %s |" % (
+            title, library, fill, bare, tpqt, library / bare, fill / bare, tpqt / bare, verdict(library / bare),
+            verdict(fill / bare)))
     lines += ["", "Seconds until a Telepathy-Qt client's roster is ready (Connection FeatureCore and FeatureRoster, "
               "contacts with alias and presence), median of %d runs:" % rounds, "",
               "| contacts | library | tpqt |", "|---:|---:|---:|"]
