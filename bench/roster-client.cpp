@@ -66,7 +66,9 @@ QString replyProblem(const QDBusMessage& reply, int contacts, bool onList)
                 || (attributes.value(list + QLatin1String("/subscribe")) == uint(Tp::SubscriptionStateYes)
                     && attributes.value(list + QLatin1String("/publish")) == uint(Tp::SubscriptionStateYes)));
         if (!right)
-            return QStringLiteral("contact %1 has the wrong attributes (%2 of them)").arg(handle).arg(attributes.size());
+            return QStringLiteral("contact %1 has the wrong attributes (%2 of them)")
+                .arg(handle)
+                .arg(attributes.size());
     }
     return QString();
 }

@@ -100,7 +100,8 @@ def main():
         json.dump(results, out, indent=1)
 
     lines = ["# Roster benchmark", "",
-             "Made by `scripts/bench` on %s UTC (%d cores), private session bus. A contact list of %d contacts, "
+             "Made by `bench/roster.py` (which `scripts/bench` runs) on %s UTC (%d cores), private session bus. "
+             "A contact list of %d contacts, "
              "each with presence and alias, both asked for. Servers: **library** (the connection implements the "
              "interface classes; the library gathers the attributes from GetPresences, GetAliases and the list), "
              "**library-fill** (the same connection also writes the attributes itself: presenceAttributes, "

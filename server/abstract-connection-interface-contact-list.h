@@ -59,9 +59,11 @@ public:
     virtual int contactList(Tp::ContactSubscriptionMap& contacts) = 0;
     /**
      * Fills @p states for @p handles, the contacts of a GetContactAttributes
-     * reply. The default takes them from contactList(), gives contacts not on
-     * the list No and No, and leaves every contact out before the state is
-     * Success. Override it where the whole list is costly to build.
+     * reply. The default takes them from contactList() (in
+     * GetContactListAttributes, from the list that call has just fetched),
+     * gives contacts not on the list No and No, and leaves every contact out
+     * before the state is Success. Override it where the whole list is
+     * costly to build.
      */
     virtual int contactSubscriptions(const Tp::UIntList& handles, Tp::ContactSubscriptionMap& states);
     /**
