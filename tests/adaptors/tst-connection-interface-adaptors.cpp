@@ -662,6 +662,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("interfaces");
         QTest::addColumn<bool>("hold");
+        QTest::addColumn<bool>("defaultSubscriptions");
         QTest::addColumn<QStringList>("forwarded");
         QTest::addColumn<Tp::ContactAttributesMap>("expected");
 
@@ -671,22 +672,32 @@ private Q_SLOTS:
         states[12].insert(subscribeAttribute, 3u);
         states[12].insert(publishAttribute, 3u);
         states[12].insert(requestAttribute, QStringLiteral("let me in"));
-        QTest::newRow("nothing asked") << QStringList() << false << QStringList{listInterface} << states;
-        QTest::newRow("list asked") << QStringList{listInterface} << true << QStringList{listInterface} << states;
+        QTest::newRow("nothing asked") << QStringList() << false << false << QStringList{listInterface} << states;
+        QTest::newRow("list asked") << QStringList{listInterface} << true << false << QStringList{listInterface}
+                                    << states;
 
         Tp::ContactAttributesMap withPresence = states;
         withPresence[11].insert(presenceAttribute, QVariant::fromValue(alicePresence));
         withPresence[12].insert(presenceAttribute, QVariant::fromValue(bobPresence));
-        QTest::newRow("presence asked") << QStringList{presenceInterface} << true
+        QTest::newRow("presence asked") << QStringList{presenceInterface} << true << false
                                         << QStringList{presenceInterface, listInterface} << withPresence;
+        // The default states come from the list the call fetched, not from
+        // a second contactList().
+        QTest::newRow("nothing asked, default states")
+            << QStringList() << false << true << QStringList{listInterface} << states;
+        QTest::newRow("presence asked, default states") << QStringList{presenceInterface} << true << true
+                                                        << QStringList{presenceInterface, listInterface}
+                                                        << withPresence;
     }
 
     void contactListAttributes()
     {
         QFETCH(QStringList, interfaces);
         QFETCH(bool, hold);
+        QFETCH(bool, defaultSubscriptions);
         QFETCH(QStringList, forwarded);
         QFETCH(Tp::ContactAttributesMap, expected);
+        m_connection->overrideDefaults = !defaultSubscriptions;
 
         const QDBusMessage reply =
             callConnection(listInterface, QStringLiteral("GetContactListAttributes"), {interfaces, hold});
@@ -694,8 +705,12 @@ private Q_SLOTS:
         QCOMPARE(normalized(qdbus_cast<Tp::ContactAttributesMap>(reply.arguments().value(0))), expected);
         QCOMPARE(m_connection->lastArguments.value(QStringLiteral("GetContactAttributes")),
                  (QVariantList{QVariant::fromValue(handles({11, 12})), forwarded, hold}));
-        QCOMPARE(m_connection->lastArguments.value(QStringLiteral("contactSubscriptions")),
-                 QVariantList{QVariant::fromValue(handles({11, 12}))});
+        QCOMPARE(m_connection->calls.count(QStringLiteral("contactList")), 1);
+        if (defaultSubscriptions)
+            QVERIFY(!m_connection->calls.contains(QStringLiteral("contactSubscriptions")));
+        else
+            QCOMPARE(m_connection->lastArguments.value(QStringLiteral("contactSubscriptions")),
+                     QVariantList{QVariant::fromValue(handles({11, 12}))});
     }
 
     // A signal the connection emits goes on the bus once, from the
