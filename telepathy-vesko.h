@@ -15,6 +15,7 @@
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 #include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
 #include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-connection-interface-contact-groups.h>
 #include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
 #include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/telepathy-error-string.h>
@@ -45,6 +46,7 @@
 #include <telepathy-vesko/adaptors/connection-interface-simple-presence-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-aliasing-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-avatars-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-contact-groups-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-contact-list-adaptor.h>
 #include <telepathy-vesko/client/channel-interface-download-proxy.h>
 

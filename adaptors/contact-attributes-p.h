@@ -21,6 +21,7 @@ void addPresences(Tp::ContactAttributesMap& attributes, const Tp::SimpleContactP
 void addAliases(Tp::ContactAttributesMap& attributes, const Tp::AliasMap& aliases);
 void addAvatarTokens(Tp::ContactAttributesMap& attributes, const Tp::AvatarTokenMap& tokens);
 void addSubscriptions(Tp::ContactAttributesMap& attributes, const Tp::ContactSubscriptionMap& subscriptions);
+void addGroups(Tp::ContactAttributesMap& attributes, const QMap<uint, QStringList>& groups);
 
 // Adds to the contacts already in @p attributes (the connection's own answer,
 // which also decides which handles are valid) the attributes of the

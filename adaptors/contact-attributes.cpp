@@ -2,6 +2,7 @@
 
 #include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
 #include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-connection-interface-contact-groups.h>
 #include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 #include <telepathy-vesko/server/abstract-connection.h>
@@ -14,6 +15,7 @@ const QString simplePresence = QStringLiteral("org.freedesktop.Telepathy.Connect
 const QString aliasing = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Aliasing");
 const QString avatars = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Avatars");
 const QString contactList = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
+const QString contactGroups = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactGroups");
 
 // Whether the connection put @p name into a contact's @p attributes itself.
 // A roster of thousands of contacts makes this the inner loop, and the
@@ -66,6 +68,7 @@ const QString tokenAttribute = avatars + QLatin1String("/token");
 const QString subscribeAttribute = contactList + QLatin1String("/subscribe");
 const QString publishAttribute = contactList + QLatin1String("/publish");
 const QString publishRequestAttribute = contactList + QLatin1String("/publish-request");
+const QString groupsAttribute = contactGroups + QLatin1String("/groups");
 
 void mergeString(Tp::ContactAttributesMap& attributes, const QMap<uint, QString>& values, const QString& name)
 {
@@ -121,6 +124,13 @@ void addSubscriptions(Tp::ContactAttributesMap& attributes, const Tp::ContactSub
     mergeSubscriptions(attributes, subscriptions);
 }
 
+void addGroups(Tp::ContactAttributesMap& attributes, const QMap<uint, QStringList>& groups)
+{
+    merge(attributes, groups, [](QVariantMap& contact, const QStringList& names) {
+        addMissing(contact, groupsAttribute, [&names]() { return QVariant(names); });
+    });
+}
+
 QStringList gatheredAttributeInterfaces(AbstractConnection* connection)
 {
     QStringList names;
@@ -132,6 +142,8 @@ QStringList gatheredAttributeInterfaces(AbstractConnection* connection)
         names << avatars;
     if (dynamic_cast<AbstractConnectionInterfaceContactList*>(connection))
         names << contactList;
+    if (dynamic_cast<AbstractConnectionInterfaceContactGroups*>(connection))
+        names << contactGroups;
     return names;
 }
 
@@ -221,6 +233,12 @@ int addInterfaceAttributes(AbstractConnection* connection, const QStringList& in
         if (auto* contacts = dynamic_cast<AbstractConnectionInterfaceContactList*>(connection)) {
             const FetchedListScope scope(contacts, list);
             if (const int code = contacts->contactListAttributes(handlesOnce(), attributes))
+                return code;
+        }
+    }
+    if (interfaces.contains(contactGroups)) {
+        if (auto* groups = dynamic_cast<AbstractConnectionInterfaceContactGroups*>(connection)) {
+            if (const int code = groups->groupsAttributes(handlesOnce(), attributes))
                 return code;
         }
     }

@@ -3,12 +3,14 @@
 #include <telepathy-vesko/adaptors/connection-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-aliasing-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-avatars-adaptor.h>
+#include <telepathy-vesko/adaptors/connection-interface-contact-groups-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-contact-list-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-simple-presence-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-contacts-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-requests-adaptor.h>
 #include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
 #include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-connection-interface-contact-groups.h>
 #include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 
@@ -49,6 +51,10 @@ void AbstractConnection::startService()
     if (dynamic_cast<AbstractConnectionInterfaceContactList*>(this)) {
         new ConnectionInterfaceContactListAdaptor(this);
         addInterface(QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList"));
+    }
+    if (dynamic_cast<AbstractConnectionInterfaceContactGroups*>(this)) {
+        new ConnectionInterfaceContactGroupsAdaptor(this);
+        addInterface(QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactGroups"));
     }
     AbstractService::startService();
 }

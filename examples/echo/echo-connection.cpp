@@ -73,6 +73,9 @@ EchoConnection::EchoConnection(const QString& account, QObject* parent)
             continue;
         m_roster.add(handle);
         m_roster.setAlias(handle, it.value());
+        const QString group = EchoRoster::startingGroup(it.key());
+        m_roster.addGroup(group);
+        m_roster.setGroupsOf(handle, {group});
         // The friends' pictures are known: Alice has one, the others none.
         m_roster.setAvatar(handle, it.key().startsWith(QLatin1String("alice@")) ? alicePicture : QByteArray(),
                            QStringLiteral("image/png"));
@@ -390,14 +393,22 @@ void EchoConnection::changeList(const Tp::UIntList& added, const Tp::UIntList& r
         changes.insert(contact, Tp::ContactSubscriptions{Tp::SubscriptionStateYes, Tp::SubscriptionStateYes, QString()});
         identifiers.insert(contact, m_contacts.identifier(contact));
     }
+    QMap<uint, QStringList> leftGroups;
     for (uint contact : removed) {
-        if (m_roster.remove(contact))
-            removals.insert(contact, m_contacts.identifier(contact));
+        const QStringList groups = m_roster.groupsOf(contact);
+        if (!m_roster.remove(contact))
+            continue;
+        removals.insert(contact, m_contacts.identifier(contact));
+        if (!groups.isEmpty())
+            leftGroups.insert(contact, groups);
     }
     if (changes.isEmpty() && removals.isEmpty())
         return;
     emit ContactsChangedWithID(changes, identifiers, removals);
     emit ContactsChanged(changes, removals.keys());
+    // A contact that leaves the list leaves its groups; the groups stay.
+    for (auto it = leftGroups.constBegin(); it != leftGroups.constEnd(); ++it)
+        emit GroupsChanged({it.key()}, QStringList(), it.value());
 }
 
 // Echo contacts accept every request at once, and subscriptions go both
@@ -435,6 +446,192 @@ int EchoConnection::Unsubscribe(const Tp::UIntList& Contacts)
 int EchoConnection::Unpublish(const Tp::UIntList& Contacts)
 {
     return RemoveContacts(Contacts);
+}
+
+// ---- contact groups --------------------------------------------------------
+
+// The echo network keeps groups for any contact: one put in a group joins
+// the list. A contact may be in any number of groups, and a group may be
+// empty.
+uint EchoConnection::groupStorage()
+{
+    return Tp::ContactMetadataStorageTypeAnyone;
+}
+
+QStringList EchoConnection::groups()
+{
+    return m_roster.groups();
+}
+
+int EchoConnection::contactGroups(const Tp::UIntList& handles, QMap<uint, QStringList>& groups)
+{
+    for (uint handle : handles)
+        groups.insert(handle, m_roster.groupsOf(handle));
+    return 0;
+}
+
+int EchoConnection::checkGroupChange(const Tp::UIntList& members, const QStringList& groups) const
+{
+    if (!connected())
+        return Server::ErrorCode::Disconnected;
+    if (!m_contacts.areValid(members))
+        return Server::ErrorCode::InvalidHandle;
+    // The user is not on their own list, and a group has a name.
+    if (members.contains(m_selfHandle) || groups.contains(QString()))
+        return Server::ErrorCode::InvalidArgument;
+    return 0;
+}
+
+Tp::UIntList EchoConnection::membersOf(const QString& group) const
+{
+    Tp::UIntList members;
+    const Tp::ContactSubscriptionMap list = m_roster.contacts();
+    for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
+        if (m_roster.groupsOf(it.key()).contains(group))
+            members << it.key();
+    }
+    return members;
+}
+
+// Creates the groups of @p create and @p memberships that are new, then
+// gives each contact of @p memberships exactly the groups it has there,
+// signalling each step before the method that asked for it returns.
+void EchoConnection::regroup(const QStringList& create, const QMap<uint, QStringList>& memberships)
+{
+    Tp::UIntList joining;
+    for (auto it = memberships.constBegin(); it != memberships.constEnd(); ++it) {
+        if (!m_roster.contains(it.key()) && !it.value().isEmpty())
+            joining << it.key();
+    }
+    changeList(joining, {});
+
+    QStringList created;
+    const auto ensure = [this, &created](const QString& name) {
+        if (!m_roster.hasGroup(name) && !created.contains(name))
+            created << name;
+    };
+    for (const QString& name : create)
+        ensure(name);
+    for (const QStringList& names : memberships)
+        for (const QString& name : names)
+            ensure(name);
+    for (const QString& name : created)
+        m_roster.addGroup(name);
+    if (!created.isEmpty())
+        emit GroupsCreated(created);
+
+    for (auto it = memberships.constBegin(); it != memberships.constEnd(); ++it) {
+        if (!m_roster.contains(it.key()))
+            continue;
+        const QStringList before = m_roster.groupsOf(it.key());
+        m_roster.setGroupsOf(it.key(), it.value());
+        const QStringList after = m_roster.groupsOf(it.key());
+        QStringList added;
+        QStringList removed;
+        for (const QString& name : after) {
+            if (!before.contains(name))
+                added << name;
+        }
+        for (const QString& name : before) {
+            if (!after.contains(name))
+                removed << name;
+        }
+        if (!added.isEmpty() || !removed.isEmpty())
+            emit GroupsChanged({it.key()}, added, removed);
+    }
+}
+
+int EchoConnection::SetContactGroups(uint Contact, const QStringList& Groups)
+{
+    if (const int code = checkGroupChange({Contact}, Groups))
+        return code;
+    regroup(Groups, {{Contact, Groups}});
+    return 0;
+}
+
+int EchoConnection::SetGroupMembers(const QString& Group, const Tp::UIntList& Members)
+{
+    if (const int code = checkGroupChange(Members, {Group}))
+        return code;
+    QMap<uint, QStringList> memberships;
+    for (uint member : membersOf(Group)) {
+        if (!Members.contains(member)) {
+            QStringList groups = m_roster.groupsOf(member);
+            groups.removeAll(Group);
+            memberships.insert(member, groups);
+        }
+    }
+    for (uint member : Members)
+        memberships.insert(member, m_roster.groupsOf(member) << Group);
+    regroup({Group}, memberships);
+    return 0;
+}
+
+int EchoConnection::AddToGroup(const QString& Group, const Tp::UIntList& Members)
+{
+    if (const int code = checkGroupChange(Members, {Group}))
+        return code;
+    QMap<uint, QStringList> memberships;
+    for (uint member : Members)
+        memberships.insert(member, m_roster.groupsOf(member) << Group);
+    regroup({Group}, memberships);
+    return 0;
+}
+
+int EchoConnection::RemoveFromGroup(const QString& Group, const Tp::UIntList& Members)
+{
+    if (const int code = checkGroupChange(Members, {Group}))
+        return code;
+    QMap<uint, QStringList> memberships;
+    for (uint member : Members) {
+        QStringList groups = m_roster.groupsOf(member);
+        if (groups.removeAll(Group) > 0)
+            memberships.insert(member, groups);
+    }
+    regroup({}, memberships);
+    return 0;
+}
+
+int EchoConnection::RemoveGroup(const QString& Group)
+{
+    if (const int code = checkGroupChange({}, {Group}))
+        return code;
+    if (!m_roster.hasGroup(Group))
+        return 0;
+    QMap<uint, QStringList> memberships;
+    for (uint member : membersOf(Group)) {
+        QStringList groups = m_roster.groupsOf(member);
+        groups.removeAll(Group);
+        memberships.insert(member, groups);
+    }
+    m_roster.removeGroup(Group);
+    emit GroupsRemoved({Group});
+    regroup({}, memberships);
+    return 0;
+}
+
+int EchoConnection::RenameGroup(const QString& Old_Name, const QString& New_Name)
+{
+    if (const int code = checkGroupChange({}, {New_Name}))
+        return code;
+    if (!m_roster.hasGroup(Old_Name))
+        return Server::ErrorCode::DoesNotExist;
+    if (m_roster.hasGroup(New_Name))
+        return Server::ErrorCode::NotAvailable;
+    const Tp::UIntList members = membersOf(Old_Name);
+    emit GroupRenamed(Old_Name, New_Name);
+    m_roster.addGroup(New_Name);
+    emit GroupsCreated({New_Name});
+    m_roster.removeGroup(Old_Name);
+    emit GroupsRemoved({Old_Name});
+    for (uint member : members) {
+        QStringList groups = m_roster.groupsOf(member);
+        groups.removeAll(Old_Name);
+        m_roster.setGroupsOf(member, groups << New_Name);
+    }
+    if (!members.isEmpty())
+        emit GroupsChanged(members, {New_Name}, {Old_Name});
+    return 0;
 }
 
 // ---- channels -------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
 #include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-connection-interface-contact-groups.h>
 #include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 #include <telepathy-vesko/server/abstract-connection.h>
@@ -23,15 +24,16 @@ class EchoTextChannel;
 // contact on the echo network answers each message with the same text;
 // Carol keeps stepping away and coming back.
 //
-// Deriving from the four interface classes is all it takes for the library
-// to export SimplePresence, Aliasing, Avatars and ContactList, and to add
-// their attributes to GetContactAttributes.
+// Deriving from the five interface classes is all it takes for the library
+// to export SimplePresence, Aliasing, Avatars, ContactList and
+// ContactGroups, and to add their attributes to GetContactAttributes.
 //! [interfaces]
 class EchoConnection : public Server::AbstractConnection,
                        public Server::AbstractConnectionInterfaceSimplePresence,
                        public Server::AbstractConnectionInterfaceAliasing,
                        public Server::AbstractConnectionInterfaceAvatars,
-                       public Server::AbstractConnectionInterfaceContactList
+                       public Server::AbstractConnectionInterfaceContactList,
+                       public Server::AbstractConnectionInterfaceContactGroups
 //! [interfaces]
 {
     Q_OBJECT
@@ -98,6 +100,17 @@ public:
     int Unsubscribe(const Tp::UIntList& Contacts) override;
     int Unpublish(const Tp::UIntList& Contacts) override;
 
+    // org.freedesktop.Telepathy.Connection.Interface.ContactGroups
+    uint groupStorage() override;
+    QStringList groups() override;
+    int contactGroups(const Tp::UIntList& handles, QMap<uint, QStringList>& groups) override;
+    int SetContactGroups(uint Contact, const QStringList& Groups) override;
+    int SetGroupMembers(const QString& Group, const Tp::UIntList& Members) override;
+    int AddToGroup(const QString& Group, const Tp::UIntList& Members) override;
+    int RemoveFromGroup(const QString& Group, const Tp::UIntList& Members) override;
+    int RemoveGroup(const QString& Group) override;
+    int RenameGroup(const QString& Old_Name, const QString& New_Name) override;
+
 Q_SIGNALS:
     void PresencesChanged(const Tp::SimpleContactPresences& Presence);
     void AliasesChanged(const Tp::AliasPairList& Aliases);
@@ -107,6 +120,10 @@ Q_SIGNALS:
     void ContactsChangedWithID(const Tp::ContactSubscriptionMap& Changes, const Tp::HandleIdentifierMap& Identifiers,
                                const Tp::HandleIdentifierMap& Removals);
     void ContactsChanged(const Tp::ContactSubscriptionMap& Changes, const Tp::UIntList& Removals);
+    void GroupsChanged(const Tp::UIntList& Contact, const QStringList& Added, const QStringList& Removed);
+    void GroupsCreated(const QStringList& Names);
+    void GroupRenamed(const QString& Old_Name, const QString& New_Name);
+    void GroupsRemoved(const QStringList& Names);
     // The connection has left the bus after Disconnect(); its manager forgets it.
     void finished();
 
@@ -120,6 +137,9 @@ private:
     bool connected() const;
     void changeList(const Tp::UIntList& added, const Tp::UIntList& removed);
     void carolSteps();
+    int checkGroupChange(const Tp::UIntList& members, const QStringList& groups) const;
+    Tp::UIntList membersOf(const QString& group) const;
+    void regroup(const QStringList& create, const QMap<uint, QStringList>& memberships);
 
     EchoContacts m_contacts;
     uint m_selfHandle = 0;

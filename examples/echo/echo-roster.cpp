@@ -11,6 +11,11 @@ QMap<QString, QString> EchoRoster::friends()
             {QStringLiteral("carol@echo.example"), QStringLiteral("Carol Echo")}};
 }
 
+QString EchoRoster::startingGroup(const QString& identifier)
+{
+    return identifier.startsWith(QLatin1String("carol@")) ? QStringLiteral("Work") : QStringLiteral("Friends");
+}
+
 Tp::ContactSubscriptionMap EchoRoster::contacts() const
 {
     Tp::ContactSubscriptionMap list;
@@ -29,7 +34,19 @@ bool EchoRoster::add(uint handle)
 
 bool EchoRoster::remove(uint handle)
 {
+    m_memberships.remove(handle);
     return m_contacts.remove(handle) > 0;
+}
+
+void EchoRoster::setGroupsOf(uint handle, const QStringList& names)
+{
+    QStringList sorted = names;
+    sorted.sort();
+    sorted.removeDuplicates();
+    if (sorted.isEmpty())
+        m_memberships.remove(handle);
+    else
+        m_memberships.insert(handle, sorted);
 }
 
 void EchoRoster::setAvatar(uint handle, const QByteArray& data, const QString& mimeType)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <TelepathyQt/Types>
 
@@ -17,14 +18,26 @@ class EchoRoster
 public:
     // The friends every echo account starts with, by identifier, and their names.
     static QMap<QString, QString> friends();
+    // The group a friend starts in, by identifier.
+    static QString startingGroup(const QString& identifier);
 
     bool contains(uint handle) const { return m_contacts.contains(handle); }
     // The list: every contact with subscribe and publish Yes.
     Tp::ContactSubscriptionMap contacts() const;
     // Puts @p handle on the list; whether it was new there.
     bool add(uint handle);
-    // Takes @p handle off the list; whether it was there.
+    // Takes @p handle off the list, and out of its groups; whether it was there.
     bool remove(uint handle);
+
+    // Every group there is, in order of name.
+    QStringList groups() const { return m_groups.keys(); }
+    bool hasGroup(const QString& name) const { return m_groups.contains(name); }
+    void addGroup(const QString& name) { m_groups.insert(name, true); }
+    void removeGroup(const QString& name) { m_groups.remove(name); }
+    // The groups of @p handle, in order of name.
+    QStringList groupsOf(uint handle) const { return m_memberships.value(handle); }
+    // Puts @p handle into exactly @p names, which exist.
+    void setGroupsOf(uint handle, const QStringList& names);
 
     // The alias set for @p handle, or an empty string.
     QString alias(uint handle) const { return m_aliases.value(handle); }
@@ -43,6 +56,8 @@ public:
 
 private:
     QMap<uint, bool> m_contacts;
+    QMap<QString, bool> m_groups;
+    QHash<uint, QStringList> m_memberships;
     QHash<uint, QString> m_aliases;
     QHash<uint, Avatar> m_avatars;
 };
