@@ -1,5 +1,5 @@
-// The four optional connection interfaces (SimplePresence, Aliasing,
-// Avatars, ContactList) as a client sees them on a connection that
+// The five optional connection interfaces (SimplePresence, Aliasing,
+// Avatars, ContactList, ContactGroups) as a client sees them on a connection that
 // implements their interface classes: forwarded calls, error replies,
 // properties, signals, and the contact attributes the library gathers.
 
@@ -28,6 +28,7 @@ const QString presenceInterface = QStringLiteral("org.freedesktop.Telepathy.Conn
 const QString aliasingInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Aliasing");
 const QString avatarsInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Avatars");
 const QString listInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
+const QString groupsInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactGroups");
 const QString contactId = connectionInterface + QStringLiteral("/contact-id");
 const QString presenceAttribute = presenceInterface + QStringLiteral("/presence");
 const QString aliasAttribute = aliasingInterface + QStringLiteral("/alias");
@@ -35,6 +36,8 @@ const QString tokenAttribute = avatarsInterface + QStringLiteral("/token");
 const QString subscribeAttribute = listInterface + QStringLiteral("/subscribe");
 const QString publishAttribute = listInterface + QStringLiteral("/publish");
 const QString requestAttribute = listInterface + QStringLiteral("/publish-request");
+const QString groupsAttribute = groupsInterface + QStringLiteral("/groups");
+const QStringList groupNames{QStringLiteral("Empty"), QStringLiteral("Friends"), QStringLiteral("Work")};
 
 const Tp::SimplePresence alicePresence{2, QStringLiteral("available"), QStringLiteral("hi")};
 const Tp::SimplePresence bobPresence{3, QStringLiteral("away"), QString()};
@@ -111,6 +114,9 @@ private Q_SLOTS:
         m_connection->tokens = Tp::AvatarTokenMap{{11, QStringLiteral("tok-a")}};
         m_connection->newToken = QStringLiteral("tok-self");
         m_connection->roster = Tp::ContactSubscriptionMap{{11, {4, 4, QString()}}, {12, {3, 3, QStringLiteral("let me in")}}};
+        m_connection->groupNames = groupNames;
+        m_connection->memberships = QMap<uint, QStringList>{
+            {11, {QStringLiteral("Friends")}}, {12, {QStringLiteral("Friends"), QStringLiteral("Work")}}};
         m_connection->startService();
     }
 
@@ -121,7 +127,8 @@ private Q_SLOTS:
     // interfaces after the connection's names, without repeating one.
     void interfacesListed()
     {
-        const QStringList optional{presenceInterface, aliasingInterface, avatarsInterface, listInterface};
+        const QStringList optional{presenceInterface, aliasingInterface, avatarsInterface, listInterface,
+                                   groupsInterface};
         const QDBusMessage reply = callConnection(connectionInterface, QStringLiteral("GetInterfaces"), {});
         const QStringList expected = QStringList{contactsInterface,
                                                  QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Requests")}
@@ -139,7 +146,7 @@ private Q_SLOTS:
                                                contactsInterface, QStringLiteral("ContactAttributeInterfaces"));
         QCOMPARE(names.arguments().value(0).value<QDBusVariant>().variant().toStringList(),
                  (QStringList{connectionInterface, aliasingInterface, presenceInterface, avatarsInterface,
-                              listInterface}));
+                              listInterface, groupsInterface}));
     }
 
     // A non-zero code is answered by one error reply carrying the method's
@@ -275,6 +282,51 @@ private Q_SLOTS:
             << listInterface << "Download" << QVariantList() << "Download" << 411 << 0u << true
             << "org.freedesktop.Telepathy.Error.NotImplemented"
             << "void Server::ConnectionInterfaceContactListAdaptor::Download(const QDBusMessage&)";
+        const QString groupsText = QStringLiteral("void Server::ConnectionInterfaceContactGroupsAdaptor::");
+        const QVariant friends = QStringLiteral("Friends");
+        QTest::newRow("SetContactGroups")
+            << groupsInterface << "SetContactGroups"
+            << QVariantList{11u, QStringList{QStringLiteral("Friends"), QStringLiteral("Work")}} << "SetContactGroups"
+            << 429 << 3u << true << "org.freedesktop.Telepathy.Error.NotAvailable"
+            << groupsText + "SetContactGroups(uint, const QStringList&, const QDBusMessage&)";
+        QTest::newRow("SetContactGroups, state Waiting")
+            << groupsInterface << "SetContactGroups" << QVariantList{11u, QStringList()} << "SetContactGroups" << 0
+            << 1u << false << notYet << groupsText + "SetContactGroups(uint, const QStringList&, const QDBusMessage&)";
+        QTest::newRow("SetGroupMembers")
+            << groupsInterface << "SetGroupMembers" << QVariantList{friends, some} << "SetGroupMembers" << 422 << 3u
+            << true << "org.freedesktop.Telepathy.Error.InvalidHandle"
+            << groupsText + "SetGroupMembers(const QString&, const Tp::UIntList&, const QDBusMessage&)";
+        QTest::newRow("AddToGroup")
+            << groupsInterface << "AddToGroup" << QVariantList{friends, some} << "AddToGroup" << 436 << 3u << true
+            << "org.freedesktop.Telepathy.Error.Disconnected"
+            << groupsText + "AddToGroup(const QString&, const Tp::UIntList&, const QDBusMessage&)";
+        QTest::newRow("AddToGroup, state None")
+            << groupsInterface << "AddToGroup" << QVariantList{friends, some} << "AddToGroup" << 0 << 0u << false
+            << notYet << groupsText + "AddToGroup(const QString&, const Tp::UIntList&, const QDBusMessage&)";
+        QTest::newRow("RemoveFromGroup")
+            << groupsInterface << "RemoveFromGroup" << QVariantList{friends, some} << "RemoveFromGroup" << 404 << 3u
+            << true << "org.freedesktop.Telepathy.Error.NetworkError"
+            << groupsText + "RemoveFromGroup(const QString&, const Tp::UIntList&, const QDBusMessage&)";
+        QTest::newRow("RemoveGroup, list failed")
+            << groupsInterface << "RemoveGroup" << QVariantList{friends} << "RemoveGroup" << 404 << 2u << true
+            << "org.freedesktop.Telepathy.Error.NetworkError"
+            << groupsText + "RemoveGroup(const QString&, const QDBusMessage&)";
+        QTest::newRow("RenameGroup, no such group")
+            << groupsInterface << "RenameGroup" << QVariantList{QStringLiteral("Old"), QStringLiteral("New")}
+            << "RenameGroup" << 410 << 3u << true << "org.freedesktop.Telepathy.Error.DoesNotExist"
+            << groupsText + "RenameGroup(const QString&, const QString&, const QDBusMessage&)";
+        QTest::newRow("RenameGroup, new name taken")
+            << groupsInterface << "RenameGroup" << QVariantList{friends, QStringLiteral("Work")} << "RenameGroup"
+            << 429 << 3u << true << "org.freedesktop.Telepathy.Error.NotAvailable"
+            << groupsText + "RenameGroup(const QString&, const QString&, const QDBusMessage&)";
+        QTest::newRow("RenameGroup, state Waiting")
+            << groupsInterface << "RenameGroup" << QVariantList{friends, QStringLiteral("Pals")} << "RenameGroup"
+            << 0 << 1u << false << notYet
+            << groupsText + "RenameGroup(const QString&, const QString&, const QDBusMessage&)";
+        QTest::newRow("GetContactListAttributes, groups fail")
+            << listInterface << "GetContactListAttributes" << QVariantList{QStringList{groupsInterface}, false}
+            << "contactGroups" << 436 << 3u << true << "org.freedesktop.Telepathy.Error.Disconnected"
+            << listAttributes;
         QTest::newRow("GetContactAttributes, alias fails")
             << contactsInterface << "GetContactAttributes"
             << QVariantList{some, QStringList{presenceInterface, aliasingInterface}, false} << "GetAliases" << 436
@@ -382,6 +434,28 @@ private Q_SLOTS:
                                    << QVariantList{none} << "" << QVariantList();
         QTest::newRow("Download") << listInterface << "Download" << QVariantList() << "Download" << QVariantList()
                                   << "" << QVariantList();
+        const QVariant friends = QStringLiteral("Friends");
+        const QVariant twoGroups = QStringList{QStringLiteral("Friends"), QStringLiteral("Work")};
+        QTest::newRow("SetContactGroups")
+            << groupsInterface << "SetContactGroups" << QVariantList{12u, twoGroups} << "SetContactGroups"
+            << QVariantList{12u, twoGroups} << "" << QVariantList();
+        QTest::newRow("SetContactGroups, no groups")
+            << groupsInterface << "SetContactGroups" << QVariantList{11u, QStringList()} << "SetContactGroups"
+            << QVariantList{11u, QStringList()} << "" << QVariantList();
+        QTest::newRow("SetGroupMembers") << groupsInterface << "SetGroupMembers" << QVariantList{friends, some}
+                                         << "SetGroupMembers" << QVariantList{friends, some} << "" << QVariantList();
+        QTest::newRow("SetGroupMembers, none") << groupsInterface << "SetGroupMembers" << QVariantList{friends, none}
+                                               << "SetGroupMembers" << QVariantList{friends, none} << ""
+                                               << QVariantList();
+        QTest::newRow("AddToGroup") << groupsInterface << "AddToGroup" << QVariantList{friends, some} << "AddToGroup"
+                                    << QVariantList{friends, some} << "" << QVariantList();
+        QTest::newRow("RemoveFromGroup") << groupsInterface << "RemoveFromGroup" << QVariantList{friends, some}
+                                         << "RemoveFromGroup" << QVariantList{friends, some} << "" << QVariantList();
+        QTest::newRow("RemoveGroup") << groupsInterface << "RemoveGroup" << QVariantList{friends} << "RemoveGroup"
+                                     << QVariantList{friends} << "" << QVariantList();
+        QTest::newRow("RenameGroup")
+            << groupsInterface << "RenameGroup" << QVariantList{friends, QStringLiteral("Pals")} << "RenameGroup"
+            << QVariantList{friends, QStringLiteral("Pals")} << "" << QVariantList();
     }
 
     void forwardedCalls()
@@ -460,6 +534,9 @@ private Q_SLOTS:
         QTest::newRow("CanChangeContactList") << listInterface << "CanChangeContactList" << "b" << QVariant(true);
         QTest::newRow("RequestUsesMessage") << listInterface << "RequestUsesMessage" << "b" << QVariant(true);
         QTest::newRow("DownloadAtConnection") << listInterface << "DownloadAtConnection" << "b" << QVariant(false);
+        QTest::newRow("DisjointGroups") << groupsInterface << "DisjointGroups" << "b" << QVariant(true);
+        QTest::newRow("GroupStorage") << groupsInterface << "GroupStorage" << "u" << QVariant(2u);
+        QTest::newRow("Groups") << groupsInterface << "Groups" << "as" << QVariant(groupNames);
     }
 
     void properties()
@@ -520,6 +597,17 @@ private Q_SLOTS:
         QTest::newRow("RequestSubscription") << listInterface << "RequestSubscription"
                                              << QVariantList{some, QString()} << notImplemented << QVariant();
         QTest::newRow("Download") << listInterface << "Download" << QVariantList() << "" << QVariant();
+        const QVariant friends = QStringLiteral("Friends");
+        QTest::newRow("SetContactGroups") << groupsInterface << "SetContactGroups"
+                                          << QVariantList{11u, QStringList{QStringLiteral("Friends")}}
+                                          << notImplemented << QVariant();
+        for (const char* method : {"SetGroupMembers", "AddToGroup", "RemoveFromGroup"})
+            QTest::newRow(method) << groupsInterface << method << QVariantList{friends, some} << notImplemented
+                                  << QVariant();
+        QTest::newRow("RemoveGroup") << groupsInterface << "RemoveGroup" << QVariantList{friends} << notImplemented
+                                     << QVariant();
+        QTest::newRow("RenameGroup") << groupsInterface << "RenameGroup"
+                                     << QVariantList{friends, QStringLiteral("Pals")} << notImplemented << QVariant();
     }
 
     void defaults()
@@ -559,6 +647,12 @@ private Q_SLOTS:
         QCOMPARE(qdbus_cast<QVariantMap>(getAllProperties(m_connection->getBusName(), m_connection->getObjectPath(),
                                                           listInterface).arguments().value(0)),
                  list);
+        const QVariantMap groups{{QStringLiteral("DisjointGroups"), false},
+                                 {QStringLiteral("GroupStorage"), 0u},
+                                 {QStringLiteral("Groups"), groupNames}};
+        QCOMPARE(qdbus_cast<QVariantMap>(getAllProperties(m_connection->getBusName(), m_connection->getObjectPath(),
+                                                          groupsInterface).arguments().value(0)),
+                 groups);
         const QDBusMessage limit = getProperty(m_connection->getBusName(), m_connection->getObjectPath(),
                                                presenceInterface, QStringLiteral("MaximumStatusMessageLength"));
         QCOMPARE(limit.arguments().value(0).value<QDBusVariant>().variant(), QVariant(0u));
@@ -613,6 +707,12 @@ private Q_SLOTS:
         QTest::newRow("list states, default before the list")
             << QStringList{listInterface} << false << true << 1u << plain << QStringList();
 
+        Tp::ContactAttributesMap grouped = identifiers();
+        grouped[11].insert(groupsAttribute, QStringList{QStringLiteral("Friends")});
+        grouped[12].insert(groupsAttribute, QStringList{QStringLiteral("Friends"), QStringLiteral("Work")});
+        QTest::newRow("groups") << QStringList{groupsInterface} << false << false << 3u << grouped
+                                << QStringList{QStringLiteral("contactGroups")};
+
         // A connection that writes the presence attribute itself is asked
         // for it instead of GetPresences.
         Tp::ContactAttributesMap filled = identifiers();
@@ -640,6 +740,7 @@ private Q_SLOTS:
         // Known to the interface classes, but not a contact to the connection.
         m_connection->presences.insert(13, alicePresence);
         m_connection->roster.insert(13, {4, 4, QString()});
+        m_connection->memberships.insert(13, {QStringLiteral("Work")});
 
         const QDBusMessage reply = callConnection(
             contactsInterface, QStringLiteral("GetContactAttributes"),
@@ -651,7 +752,8 @@ private Q_SLOTS:
             QCOMPARE(m_connection->lastArguments.value(operation).value(0), QVariant::fromValue(handles({11, 12})));
         }
         for (const char* operation :
-             {"GetPresences", "GetAliases", "GetKnownAvatarTokens", "contactSubscriptions", "presenceAttributes"})
+             {"GetPresences", "GetAliases", "GetKnownAvatarTokens", "contactSubscriptions", "presenceAttributes",
+              "contactGroups"})
             QCOMPARE(m_connection->calls.contains(QLatin1String(operation)), consulted.contains(QLatin1String(operation)));
     }
 
@@ -688,6 +790,12 @@ private Q_SLOTS:
         QTest::newRow("presence asked, default states") << QStringList{presenceInterface} << true << true
                                                         << QStringList{presenceInterface, listInterface}
                                                         << withPresence;
+
+        Tp::ContactAttributesMap withGroups = states;
+        withGroups[11].insert(groupsAttribute, QStringList{QStringLiteral("Friends")});
+        withGroups[12].insert(groupsAttribute, QStringList{QStringLiteral("Friends"), QStringLiteral("Work")});
+        QTest::newRow("groups asked") << QStringList{groupsInterface} << false << false
+                                      << QStringList{groupsInterface, listInterface} << withGroups;
     }
 
     void contactListAttributes()
@@ -742,6 +850,16 @@ private Q_SLOTS:
         QTest::newRow("ContactsChanged") << "ContactsChanged" << listInterface
                                          << QVariantList{QVariant::fromValue(changes),
                                                          QVariant::fromValue(handles({12}))};
+        QTest::newRow("GroupsChanged")
+            << "GroupsChanged" << groupsInterface
+            << QVariantList{QVariant::fromValue(handles({11, 12})), QStringList{QStringLiteral("Pals")},
+                            QStringList{QStringLiteral("Friends"), QStringLiteral("Work")}};
+        QTest::newRow("GroupsCreated") << "GroupsCreated" << groupsInterface
+                                       << QVariantList{QStringList{QStringLiteral("Pals"), QStringLiteral("Gym")}};
+        QTest::newRow("GroupRenamed") << "GroupRenamed" << groupsInterface
+                                      << QVariantList{QStringLiteral("Friends"), QStringLiteral("Pals")};
+        QTest::newRow("GroupsRemoved") << "GroupsRemoved" << groupsInterface
+                                       << QVariantList{QStringList{QStringLiteral("Work")}};
     }
 
     void signalsRelayed()

@@ -43,6 +43,7 @@ const QString presenceInterface = QStringLiteral("org.freedesktop.Telepathy.Conn
 const QString aliasingInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Aliasing");
 const QString avatarsInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Avatars");
 const QString contactListInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactList");
+const QString contactGroupsInterface = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.ContactGroups");
 const QString channelInterface = QStringLiteral("org.freedesktop.Telepathy.Channel");
 const QString textInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text");
 const QString messagesInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages");
@@ -209,6 +210,30 @@ public:
     int Download() override
     {
         return operate([&] { return RosterConnection::Download(); });
+    }
+    int SetContactGroups(uint contact, const QStringList& groups) override
+    {
+        return operate([&] { return RosterConnection::SetContactGroups(contact, groups); });
+    }
+    int SetGroupMembers(const QString& group, const Tp::UIntList& members) override
+    {
+        return operate([&] { return RosterConnection::SetGroupMembers(group, members); });
+    }
+    int AddToGroup(const QString& group, const Tp::UIntList& members) override
+    {
+        return operate([&] { return RosterConnection::AddToGroup(group, members); });
+    }
+    int RemoveFromGroup(const QString& group, const Tp::UIntList& members) override
+    {
+        return operate([&] { return RosterConnection::RemoveFromGroup(group, members); });
+    }
+    int RemoveGroup(const QString& group) override
+    {
+        return operate([&] { return RosterConnection::RemoveGroup(group); });
+    }
+    int RenameGroup(const QString& oldName, const QString& newName) override
+    {
+        return operate([&] { return RosterConnection::RenameGroup(oldName, newName); });
     }
 
 private:
@@ -412,6 +437,27 @@ QList<Method> methods()
          "void Server::ConnectionInterfaceContactListAdaptor::Unpublish(const Tp::UIntList&, const QDBusMessage&)"},
         {"connection", contactListInterface, "Download", {}, {}, "", {},
          "void Server::ConnectionInterfaceContactListAdaptor::Download(const QDBusMessage&)"},
+        {"connection", contactGroupsInterface, "SetContactGroups", {11u, QStringList{QStringLiteral("Friends")}}, {},
+         "", {},
+         "void Server::ConnectionInterfaceContactGroupsAdaptor::SetContactGroups(uint, const QStringList&, "
+         "const QDBusMessage&)"},
+        {"connection", contactGroupsInterface, "SetGroupMembers", {QStringLiteral("Friends"), handles({11})}, {}, "",
+         {},
+         "void Server::ConnectionInterfaceContactGroupsAdaptor::SetGroupMembers(const QString&, const Tp::UIntList&, "
+         "const QDBusMessage&)"},
+        {"connection", contactGroupsInterface, "AddToGroup", {QStringLiteral("Friends"), handles({11})}, {}, "", {},
+         "void Server::ConnectionInterfaceContactGroupsAdaptor::AddToGroup(const QString&, const Tp::UIntList&, "
+         "const QDBusMessage&)"},
+        {"connection", contactGroupsInterface, "RemoveFromGroup", {QStringLiteral("Friends"), handles({11})}, {}, "",
+         {},
+         "void Server::ConnectionInterfaceContactGroupsAdaptor::RemoveFromGroup(const QString&, const Tp::UIntList&, "
+         "const QDBusMessage&)"},
+        {"connection", contactGroupsInterface, "RemoveGroup", {QStringLiteral("Friends")}, {}, "", {},
+         "void Server::ConnectionInterfaceContactGroupsAdaptor::RemoveGroup(const QString&, const QDBusMessage&)"},
+        {"connection", contactGroupsInterface, "RenameGroup", {QStringLiteral("Friends"), QStringLiteral("Pals")}, {},
+         "", {},
+         "void Server::ConnectionInterfaceContactGroupsAdaptor::RenameGroup(const QString&, const QString&, "
+         "const QDBusMessage&)"},
         {"channel", channelInterface, "Close", {}, {}, "", {}, "void Server::ChannelAdaptor::Close(const QDBusMessage&)"},
         {"channel", textInterface, "AcknowledgePendingMessages", {handles({5})}, {}, "", {},
          "void Server::ChannelTypeTextAdaptor::AcknowledgePendingMessages(const Tp::UIntList&, const QDBusMessage&)"},

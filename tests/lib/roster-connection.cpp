@@ -255,3 +255,73 @@ int RosterConnection::Download()
         return AbstractConnectionInterfaceContactList::Download();
     return record(QStringLiteral("Download"));
 }
+
+bool RosterConnection::disjointGroups()
+{
+    if (!overrideDefaults)
+        return AbstractConnectionInterfaceContactGroups::disjointGroups();
+    record(QStringLiteral("disjointGroups"));
+    return disjoint;
+}
+
+uint RosterConnection::groupStorage()
+{
+    if (!overrideDefaults)
+        return AbstractConnectionInterfaceContactGroups::groupStorage();
+    record(QStringLiteral("groupStorage"));
+    return storage;
+}
+
+QStringList RosterConnection::groups()
+{
+    record(QStringLiteral("groups"));
+    return groupNames;
+}
+
+int RosterConnection::contactGroups(const Tp::UIntList& handles, QMap<uint, QStringList>& groups)
+{
+    groups = memberships;
+    return record(QStringLiteral("contactGroups"), {list(handles)});
+}
+
+int RosterConnection::SetContactGroups(uint Contact, const QStringList& Groups)
+{
+    if (!overrideDefaults)
+        return AbstractConnectionInterfaceContactGroups::SetContactGroups(Contact, Groups);
+    return record(QStringLiteral("SetContactGroups"), {Contact, Groups});
+}
+
+int RosterConnection::SetGroupMembers(const QString& Group, const Tp::UIntList& Members)
+{
+    if (!overrideDefaults)
+        return AbstractConnectionInterfaceContactGroups::SetGroupMembers(Group, Members);
+    return record(QStringLiteral("SetGroupMembers"), {Group, list(Members)});
+}
+
+int RosterConnection::AddToGroup(const QString& Group, const Tp::UIntList& Members)
+{
+    if (!overrideDefaults)
+        return AbstractConnectionInterfaceContactGroups::AddToGroup(Group, Members);
+    return record(QStringLiteral("AddToGroup"), {Group, list(Members)});
+}
+
+int RosterConnection::RemoveFromGroup(const QString& Group, const Tp::UIntList& Members)
+{
+    if (!overrideDefaults)
+        return AbstractConnectionInterfaceContactGroups::RemoveFromGroup(Group, Members);
+    return record(QStringLiteral("RemoveFromGroup"), {Group, list(Members)});
+}
+
+int RosterConnection::RemoveGroup(const QString& Group)
+{
+    if (!overrideDefaults)
+        return AbstractConnectionInterfaceContactGroups::RemoveGroup(Group);
+    return record(QStringLiteral("RemoveGroup"), {Group});
+}
+
+int RosterConnection::RenameGroup(const QString& Old_Name, const QString& New_Name)
+{
+    if (!overrideDefaults)
+        return AbstractConnectionInterfaceContactGroups::RenameGroup(Old_Name, New_Name);
+    return record(QStringLiteral("RenameGroup"), {Old_Name, New_Name});
+}

@@ -5,10 +5,11 @@
 
 #include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
 #include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-connection-interface-contact-groups.h>
 #include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 
-// A FakeConnection that also implements the four connection interface
+// A FakeConnection that also implements the five connection interface
 // classes, recording their calls in the same way (operations named as in
 // the classes). Operations with a default in the library are recorded only
 // where `overrideDefaults` is set, so that the defaults can be tried too.
@@ -16,7 +17,8 @@ class RosterConnection : public FakeConnection,
                          public Server::AbstractConnectionInterfaceSimplePresence,
                          public Server::AbstractConnectionInterfaceAliasing,
                          public Server::AbstractConnectionInterfaceAvatars,
-                         public Server::AbstractConnectionInterfaceContactList
+                         public Server::AbstractConnectionInterfaceContactList,
+                         public Server::AbstractConnectionInterfaceContactGroups
 {
     Q_OBJECT
 
@@ -43,6 +45,10 @@ public:
     bool usesMessage = true;
     bool downloadAtConnect = false;
     Tp::ContactSubscriptionMap roster;
+    bool disjoint = true;
+    uint storage = 2;
+    QStringList groupNames;
+    QMap<uint, QStringList> memberships;
 
     Tp::SimpleStatusSpecMap statuses() override;
     uint maximumStatusMessageLength() override;
@@ -82,6 +88,17 @@ public:
     int Unpublish(const Tp::UIntList& Contacts) override;
     int Download() override;
 
+    bool disjointGroups() override;
+    uint groupStorage() override;
+    QStringList groups() override;
+    int contactGroups(const Tp::UIntList& handles, QMap<uint, QStringList>& groups) override;
+    int SetContactGroups(uint Contact, const QStringList& Groups) override;
+    int SetGroupMembers(const QString& Group, const Tp::UIntList& Members) override;
+    int AddToGroup(const QString& Group, const Tp::UIntList& Members) override;
+    int RemoveFromGroup(const QString& Group, const Tp::UIntList& Members) override;
+    int RemoveGroup(const QString& Group) override;
+    int RenameGroup(const QString& Old_Name, const QString& New_Name) override;
+
 Q_SIGNALS:
     void PresencesChanged(const Tp::SimpleContactPresences& Presence);
     void AliasesChanged(const Tp::AliasPairList& Aliases);
@@ -91,6 +108,10 @@ Q_SIGNALS:
     void ContactsChangedWithID(const Tp::ContactSubscriptionMap& Changes, const Tp::HandleIdentifierMap& Identifiers,
                                const Tp::HandleIdentifierMap& Removals);
     void ContactsChanged(const Tp::ContactSubscriptionMap& Changes, const Tp::UIntList& Removals);
+    void GroupsChanged(const Tp::UIntList& Contact, const QStringList& Added, const QStringList& Removed);
+    void GroupsCreated(const QStringList& Names);
+    void GroupRenamed(const QString& Old_Name, const QString& New_Name);
+    void GroupsRemoved(const QStringList& Names);
 
 private:
     uint size(const char* operation, int index);
