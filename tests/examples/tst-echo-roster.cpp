@@ -2,8 +2,8 @@
 // clients use them, on the private bus: Mission Control settles the
 // presence it is asked for, takes the account's nickname from the self alias
 // and hands the account's picture to SetAvatar; a Telepathy-Qt client gets
-// the roster with presence, alias and avatar token and sees a presence
-// change; folks lists the user and the roster.
+// the roster with presence, alias, avatar token and groups, changes a group
+// and sees a presence change; folks lists the user and the roster.
 
 #include "echo-test-environment.h"
 #include "folks-individuals.h"
@@ -40,6 +40,10 @@ const QString connectionPath = QStringLiteral("/org/freedesktop/Telepathy/Connec
 const QList<QPair<QString, QString>> friends{{QStringLiteral("alice@echo.example"), QStringLiteral("Alice Echo")},
                                              {QStringLiteral("bob@echo.example"), QStringLiteral("Bob Echo")},
                                              {QStringLiteral("carol@echo.example"), QStringLiteral("Carol Echo")}};
+// The groups the example puts its friends in.
+const QHash<QString, QStringList> friendGroups{{QStringLiteral("alice@echo.example"), {QStringLiteral("Friends")}},
+                                               {QStringLiteral("bob@echo.example"), {QStringLiteral("Friends")}},
+                                               {QStringLiteral("carol@echo.example"), {QStringLiteral("Work")}}};
 
 QByteArray run(const QString& program, const QStringList& arguments, bool* ok, int timeout = 20000)
 {
@@ -162,9 +166,10 @@ private Q_SLOTS:
         QVERIFY2(waitFor([this, &token]() { return selfToken() == token; }), qPrintable(selfToken()));
     }
 
-    // Telepathy-Qt's roster: every friend with presence, alias and a known
-    // avatar token (Alice's that of her picture), and Carol's comings and
-    // goings as presenceChanged.
+    // Telepathy-Qt's roster: every friend with presence, alias, a known
+    // avatar token (Alice's that of her picture) and its groups (which a
+    // contact list shows it under), a group added through Telepathy-Qt, and
+    // Carol's comings and goings as presenceChanged.
     void telepathyQtRoster()
     {
         const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -173,7 +178,9 @@ private Q_SLOTS:
             Tp::ContactFactory::create(Tp::Contact::FeatureAlias | Tp::Contact::FeatureAvatarToken
                                        | Tp::Contact::FeatureSimplePresence));
         QString error;
-        QVERIFY2(finishes(connection->becomeReady(Tp::Connection::FeatureCore | Tp::Connection::FeatureRoster), &error),
+        QVERIFY2(finishes(connection->becomeReady(Tp::Connection::FeatureCore | Tp::Connection::FeatureRoster
+                                                  | Tp::Connection::FeatureRosterGroups),
+                          &error),
                  qPrintable(error));
         QCOMPARE(connection->contactManager()->state(), Tp::ContactListStateSuccess);
 
@@ -188,7 +195,22 @@ private Q_SLOTS:
                     || contact->presence().type() == Tp::ConnectionPresenceTypeAway);
             QCOMPARE(contact->subscriptionState(), Tp::Contact::PresenceStateYes);
             QVERIFY(contact->isAvatarTokenKnown());
+            QStringList groups = contact->groups();
+            groups.sort();
+            QCOMPARE(groups, friendGroups.value(person.first));
         }
+        QStringList allGroups = connection->contactManager()->allKnownGroups();
+        allGroups.sort();
+        QCOMPARE(allGroups, (QStringList{QStringLiteral("Friends"), QStringLiteral("Work")}));
+
+        const Tp::ContactPtr bob = roster.value(QStringLiteral("bob@echo.example"));
+        QVERIFY2(finishes(bob->addToGroup(QStringLiteral("Pals")), &error), qPrintable(error));
+        QVERIFY(waitFor([&bob]() { return bob->groups().contains(QLatin1String("Pals")); }));
+        QVERIFY(bob->groups().contains(QLatin1String("Friends")));
+        QVERIFY(connection->contactManager()->allKnownGroups().contains(QLatin1String("Pals")));
+        QVERIFY2(finishes(bob->removeFromGroup(QStringLiteral("Pals")), &error), qPrintable(error));
+        QVERIFY(waitFor([&bob]() { return !bob->groups().contains(QLatin1String("Pals")); }));
+        QCOMPARE(bob->groups(), QStringList{QStringLiteral("Friends")});
         QCOMPARE(roster.value(QStringLiteral("alice@echo.example"))->avatarToken().size(), 40);
         QCOMPARE(roster.value(QStringLiteral("bob@echo.example"))->avatarToken(), QString());
 

@@ -57,7 +57,8 @@ SIMPLE_PRESENCE_IFACE = TP + '.Connection.Interface.SimplePresence'
 ALIASING_IFACE = TP + '.Connection.Interface.Aliasing'
 AVATARS_IFACE = TP + '.Connection.Interface.Avatars'
 CONTACT_LIST_IFACE = TP + '.Connection.Interface.ContactList'
-CONTACT_IFACES = [SIMPLE_PRESENCE_IFACE, ALIASING_IFACE, AVATARS_IFACE, CONTACT_LIST_IFACE]
+CONTACT_GROUPS_IFACE = TP + '.Connection.Interface.ContactGroups'
+CONTACT_IFACES = [SIMPLE_PRESENCE_IFACE, ALIASING_IFACE, AVATARS_IFACE, CONTACT_LIST_IFACE, CONTACT_GROUPS_IFACE]
 PROPS_IFACE = 'org.freedesktop.DBus.Properties'
 INTROSPECTABLE = 'org.freedesktop.DBus.Introspectable'
 PEER = 'org.freedesktop.DBus.Peer'
@@ -71,6 +72,7 @@ TELEPATHY_PROPERTIES = {
     CONN_IFACE: {'Interfaces': 'as', 'SelfHandle': 'u', 'SelfID': 's', 'Status': 'u', 'HasImmortalHandles': 'b'},
     REQUESTS_IFACE: {'Channels': 'a(oa{sv})', 'RequestableChannelClasses': 'a(a{sv}as)'},
     CONN_IFACE + '.Interface.Contacts': {'ContactAttributeInterfaces': 'as'},
+    CONTACT_GROUPS_IFACE: {'DisjointGroups': 'b', 'GroupStorage': 'u', 'Groups': 'as'},
     TP + '.Channel.Interface.Messages': {'SupportedContentTypes': 'as', 'MessageTypes': 'au',
                                          'MessagePartSupportFlags': 'u', 'DeliveryReportingSupport': 'u',
                                          'PendingMessages': 'aaa{sv}'},
@@ -648,6 +650,14 @@ class World:
                                                                        False],
             (CONTACT_LIST_IFACE, 'RequestSubscription'): lambda: [dbus.Array([self.self_handle], signature='u'),
                                                                   'robust'],
+            (CONTACT_GROUPS_IFACE, 'SetContactGroups'): lambda: [self.self_handle,
+                                                                 dbus.Array(['Robust'], signature='s')],
+            (CONTACT_GROUPS_IFACE, 'SetGroupMembers'): lambda: ['Robust', dbus.Array([], signature='u')],
+            (CONTACT_GROUPS_IFACE, 'AddToGroup'): lambda: ['Robust', dbus.Array([], signature='u')],
+            (CONTACT_GROUPS_IFACE, 'RemoveFromGroup'): lambda: ['Robust', dbus.Array([self.self_handle],
+                                                                                     signature='u')],
+            (CONTACT_GROUPS_IFACE, 'RemoveGroup'): lambda: ['Robust-gone'],
+            (CONTACT_GROUPS_IFACE, 'RenameGroup'): lambda: ['Robust', 'Robust-renamed'],
             (REQUESTS_IFACE, 'CreateChannel'): lambda: [self.channel_request(0, self.fresh_target())],
             (REQUESTS_IFACE, 'EnsureChannel'): lambda: [self.channel_request(0, peer)],
             (TP + '.Channel.Type.Text', 'Send'): lambda: [dbus.UInt32(0), 'hello'],
