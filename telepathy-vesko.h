@@ -29,6 +29,7 @@
 #include <telepathy-vesko/server/presence-store.h>
 #include <telepathy-vesko/server/alias-store.h>
 #include <telepathy-vesko/server/avatar-store.h>
+#include <telepathy-vesko/server/contact-groups-store.h>
 #include <telepathy-vesko/server/contact-list-store.h>
 #include <telepathy-vesko/server/pending-call.h>
 #include <telepathy-vesko/types/channel-details.h>

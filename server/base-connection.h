@@ -175,8 +175,8 @@ Q_SIGNALS:
     void finished();
 
     // Relayed by the adaptors of the connection interfaces that a store
-    // (PresenceStore, AliasStore, AvatarStore, ContactListStore) brings; the
-    // stores emit them.
+    // (PresenceStore, AliasStore, AvatarStore, ContactListStore,
+    // ContactGroupsStore) brings; the stores emit them.
     /** Presences changed (SimplePresence). */
     void PresencesChanged(const Tp::SimpleContactPresences& Presence);
     /** Aliases changed (Aliasing). */
@@ -192,6 +192,12 @@ Q_SIGNALS:
                                const Tp::HandleIdentifierMap& Removals);
     /** Contacts changed on the list (ContactList). */
     void ContactsChanged(const Tp::ContactSubscriptionMap& Changes, const Tp::UIntList& Removals);
+    /** Contacts' groups changed (ContactGroups). */
+    void GroupsChanged(const Tp::UIntList& Contact, const QStringList& Added, const QStringList& Removed);
+    /** Groups were created (ContactGroups). */
+    void GroupsCreated(const QStringList& Names);
+    /** Groups were removed (ContactGroups). */
+    void GroupsRemoved(const QStringList& Names);
 
 protected:
     /**

@@ -1,11 +1,12 @@
 // The stores a base connection can carry (presence, aliases, avatars, the
-// contact list): what the integrator sets is what clients read, each change
+// contact list and its groups): what the integrator sets is what clients read, each change
 // is announced once, and the attributes reach GetContactAttributes.
 
 
 #include <telepathy-vesko/server/alias-store.h>
 #include <telepathy-vesko/server/avatar-store.h>
 #include <telepathy-vesko/server/base-connection.h>
+#include <telepathy-vesko/server/contact-groups-store.h>
 #include <telepathy-vesko/server/contact-list-store.h>
 #include <telepathy-vesko/server/presence-store.h>
 #include <telepathy-vesko/server/register-types.h>
@@ -30,7 +31,8 @@ class StoreConnection : public Server::BaseConnection,
                         public Server::PresenceStore,
                         public Server::AliasStore,
                         public Server::AvatarStore,
-                        public Server::ContactListStore
+                        public Server::ContactListStore,
+                        public Server::ContactGroupsStore
 {
 public:
     explicit StoreConnection(const QString& name)
@@ -39,6 +41,7 @@ public:
         , AliasStore(this)
         , AvatarStore(this)
         , ContactListStore(this)
+        , ContactGroupsStore(this)
     {
         handles().addHandleType(Tp::HandleTypeContact, Server::HandleRepository::caseFolded);
         setSelfIdentifier(QStringLiteral("me"));
@@ -204,7 +207,53 @@ private Q_SLOTS:
         QVERIFY(list.isEmpty());
     }
 
-    // On the bus: the four interfaces are exported and their attributes
+    // Groups are created with their first member, announced once per
+    // change, stay when empty, and a removed group leaves its members.
+    void contactGroups()
+    {
+        StoreConnection connection(nextName());
+        const uint bob = connection.contact(QStringLiteral("bob"));
+        const uint carol = connection.contact(QStringLiteral("carol"));
+        QSignalSpy created(&connection, &StoreConnection::GroupsCreated);
+        QSignalSpy changed(&connection, &StoreConnection::GroupsChanged);
+        QSignalSpy removed(&connection, &StoreConnection::GroupsRemoved);
+        const QString friends = QStringLiteral("Friends");
+        const QString work = QStringLiteral("Work");
+
+        connection.setContactGroups(bob, {work, friends, friends, QString()});
+        connection.setContactGroups(bob, {friends, work});
+        connection.setContactGroups(4242, {QStringLiteral("Nobody")});
+        connection.setContactGroups(carol, {work});
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(created.at(0).at(0).toStringList(), (QStringList{friends, work}));
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(0).at(0).value<Tp::UIntList>(), Tp::UIntList{bob});
+        QCOMPARE(changed.at(0).at(1).toStringList(), (QStringList{friends, work}));
+        QCOMPARE(changed.at(0).at(2).toStringList(), QStringList());
+        QCOMPARE(connection.groups(), (QStringList{friends, work}));
+
+        connection.setContactGroups(bob, {});
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(changed.at(2).at(2).toStringList(), (QStringList{friends, work}));
+        QCOMPARE(connection.groups(), (QStringList{friends, work}));
+
+        connection.removeGroup(work);
+        connection.removeGroup(work);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(0).toStringList(), QStringList{work});
+        QCOMPARE(changed.size(), 4);
+        QCOMPARE(changed.at(3).at(0).value<Tp::UIntList>(), Tp::UIntList{carol});
+        QCOMPARE(changed.at(3).at(2).toStringList(), QStringList{work});
+        QCOMPARE(connection.groups(), QStringList{friends});
+        QMap<uint, QStringList> groups;
+        QCOMPARE(connection.contactGroups({bob, carol}, groups), 0);
+        QCOMPARE(groups, (QMap<uint, QStringList>{{bob, {}}, {carol, {}}}));
+        // The groups are the network's.
+        QCOMPARE(connection.groupStorage(), 0u);
+        QCOMPARE(connection.AddToGroup(friends, {bob}), 411);
+    }
+
+    // On the bus: the five interfaces are exported and their attributes
     // come with GetContactAttributes, and the changes arrive as signals.
     void onTheBus()
     {
@@ -214,6 +263,7 @@ private Q_SLOTS:
         connection.setAlias(bob, QStringLiteral("Robert"));
         connection.setAvatar(bob, QStringLiteral("tok"));
         connection.setSubscription(bob, Tp::SubscriptionStateYes, Tp::SubscriptionStateYes);
+        connection.setContactGroups(bob, {QStringLiteral("Friends")});
         connection.setContactListState(Tp::ContactListStateSuccess);
         connection.connectNow();
         BusSignalSpy presences(connection.getObjectPath(), TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE,
@@ -224,7 +274,8 @@ private Q_SLOTS:
         const QStringList interfaces{TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE,
                                      TP_QT_IFACE_CONNECTION_INTERFACE_ALIASING,
                                      TP_QT_IFACE_CONNECTION_INTERFACE_AVATARS,
-                                     TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_LIST};
+                                     TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_LIST,
+                                     TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_GROUPS};
         const QDBusMessage reply = call(connection.getBusName(), connection.getObjectPath(),
                                         TP_QT_IFACE_CONNECTION_INTERFACE_CONTACTS,
                                         QStringLiteral("GetContactAttributes"),
@@ -243,6 +294,16 @@ private Q_SLOTS:
                  QStringLiteral("tok"));
         QCOMPARE(attributes.value(TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_LIST + QLatin1String("/subscribe")).toUInt(),
                  uint(Tp::SubscriptionStateYes));
+        QCOMPARE(attributes.value(TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_GROUPS + QLatin1String("/groups"))
+                     .toStringList(),
+                 QStringList{QStringLiteral("Friends")});
+
+        BusSignalSpy groupsChanged(connection.getObjectPath(), TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_GROUPS,
+                                   QStringLiteral("GroupsChanged"));
+        connection.setContactGroups(bob, {QStringLiteral("Work")});
+        QVERIFY(groupsChanged.wait());
+        QCOMPARE(groupsChanged.messages.constFirst().arguments().value(1).toStringList(),
+                 QStringList{QStringLiteral("Work")});
     }
 };
 
