@@ -5,6 +5,7 @@
 #include "fake-connection.h"
 #include "log-collector.h"
 
+#include <telepathy-vesko/adaptors/connection-adaptor.h>
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>
@@ -567,6 +568,35 @@ private Q_SLOTS:
         QCOMPARE(message.arguments().size(), arguments.size());
         for (int i = 0; i < arguments.size(); ++i)
             QCOMPARE(decoded(message.arguments().at(i), arguments.at(i)), arguments.at(i));
+    }
+
+    // Relaying is the library's, but QDBusAbstractAdaptor's switch still
+    // works on it: a subclass that turns it off sends nothing on the bus,
+    // and turning it on again relays each signal once.
+    void relayingFollowsTheAdaptorsSwitch()
+    {
+        auto* adaptor = m_connection->findChild<Server::ConnectionAdaptor*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(adaptor);
+        const QVariantList arguments{0u, 1u};
+        const auto statusChangesOnTheBus = [&]() -> int {
+            BusSignalSpy spy(m_connection->getObjectPath(), connectionInterface, QStringLiteral("StatusChanged"));
+            if (!spy.isValid() || !emitSignal(m_connection.data(), QStringLiteral("StatusChanged"), arguments))
+                return -1;
+            // Whatever the service sent arrives before its reply to a ping.
+            call(serviceName(), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+                 QStringLiteral("Ping"));
+            return spy.messages.size();
+        };
+        QCOMPARE(statusChangesOnTheBus(), 1);
+        // The switch is protected: a subclass of the adaptor reaches it.
+        struct Switch : QDBusAbstractAdaptor
+        {
+            static void set(QDBusAbstractAdaptor* adaptor, bool on) { (adaptor->*(&Switch::setAutoRelaySignals))(on); }
+        };
+        Switch::set(adaptor, false);
+        QCOMPARE(statusChangesOnTheBus(), 0);
+        Switch::set(adaptor, true);
+        QCOMPARE(statusChangesOnTheBus(), 1);
     }
 };
 
