@@ -474,6 +474,13 @@ class Bench:
                      "connection's bus name as it is, with no round trip to the bus, and the connection's shared "
                      "QDBusConnection without a look-up in QtDBus. None of it depends on how many channels "
                      "exist.")
+        lines.append("- At scale, two costs are QtDBus's and come with any server that publishes its channels "
+                     "the same way, the bare one too. QtDBus keeps a connection's child objects sorted by name "
+                     "and moves the ones after a new path: the last channels started at 5000 (`chan4900`...) "
+                     "sort into the middle (between `chan490` and `chan491`), at 1000 and 10000 near the end, "
+                     "hence the bump at 5000 in the instructions per channel started. And a relayed signal makes "
+                     "QtDBus walk its object tree, so a call that sends signals costs more the more channels "
+                     "exist (the last column).")
         lines.append("")
         lines.append("Reproduce: `scripts/bench` (builds in `build-bench/`, runs on a private session bus; a few "
                      "minutes; `--quick` for a rough run).")
