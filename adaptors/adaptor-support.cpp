@@ -154,7 +154,8 @@ QString problemIn(const Tp::ContactAttributesMap& map)
     const int objectPath = qMetaTypeId<QDBusObjectPath>();
     for (auto contact = map.cbegin(); contact != map.cend(); ++contact) {
         for (auto value = contact->cbegin(); value != contact->cend(); ++value) {
-            const int type = value->userType();
+            // The type as userType() gives it, read without a call.
+            const int type = int(value->data_ptr().type);
             if (type == QMetaType::UnknownType || type == busVariant || type == objectPath
                 || type == QMetaType::QVariantMap || type == QMetaType::QVariantList) {
                 const QString problem = variantProblem(QVariant::fromValue(contact.value()));

@@ -96,10 +96,24 @@ Tp::ContactAttributesMap ConnectionInterfaceContactListAdaptor::GetContactListAt
             int code = getInterfaceOrFail()->contactList(contacts);
             if (code != 0)
                 return code;
-            const Tp::UIntList handles = contacts.keys();
-            code = connection->GetContactAttributes(handles, interfaces, Hold, attributes);
+            // The handle list is kept from call to call: a roster's list is
+            // a block large enough that getting a new one makes the
+            // allocator first merge all the small blocks the last answer
+            // freed, which then serve this answer's values more slowly.
+            Tp::UIntList handles;
+            handles.swap(m_handles);
+            if (handles.isDetached())
+                handles.erase(handles.begin(), handles.end());
+            else
+                handles = Tp::UIntList();
+            handles.reserve(contacts.size());
+            for (auto it = contacts.cbegin(); it != contacts.cend(); ++it)
+                handles.append(it.key());
+            code = connection->GetContactAttributes(qAsConst(handles), interfaces, Hold, attributes);
             if (code == 0)
                 code = addInterfaceAttributes(connection, interfaces, attributes, &handles, &contacts);
+            if (handles.isDetached())
+                m_handles.swap(handles);
             return code;
         },
         attributes);

@@ -92,6 +92,8 @@ private:
     mutable const QObject* checkedParent = nullptr;
     mutable const std::type_info* checkedParentType = nullptr;
     mutable AbstractConnectionInterfaceContactList* checkedInterface = nullptr;
+    // The handle list of the last GetContactListAttributes, kept for the next.
+    Tp::UIntList m_handles;
 };
 
 } // namespace Server

@@ -170,7 +170,7 @@ public:
     QStringList contactAttributeInterfaces() override { return {TP_QT_IFACE_CONNECTION}; }
     int GetContactAttributes(Tp::UIntList Handles, const QStringList&, bool, Tp::ContactAttributesMap& Attributes) override
     {
-        for (uint handle : Handles) {
+        for (uint handle : qAsConst(Handles)) {
             if (m_roster.valid(handle))
                 Attributes[handle].insert(contactIdAttribute, m_roster.id(handle));
         }
