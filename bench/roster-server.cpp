@@ -170,6 +170,8 @@ public:
     QStringList contactAttributeInterfaces() override { return {TP_QT_IFACE_CONNECTION}; }
     int GetContactAttributes(Tp::UIntList Handles, const QStringList&, bool, Tp::ContactAttributesMap& Attributes) override
     {
+        // Read as a constant, as the bare adaptor reads its list: a loop
+        // over the list itself would copy all of it (the caller shares it).
         for (uint handle : qAsConst(Handles)) {
             if (m_roster.valid(handle))
                 Attributes[handle].insert(contactIdAttribute, m_roster.id(handle));
