@@ -1,6 +1,10 @@
 #include "echo-chat-handler.h"
 
+#include <TelepathyQt/AccountFactory>
 #include <TelepathyQt/ChannelClassSpec>
+#include <TelepathyQt/ChannelFactory>
+#include <TelepathyQt/ConnectionFactory>
+#include <TelepathyQt/ContactFactory>
 #include <TelepathyQt/MethodInvocationContext>
 
 EchoChatHandler::EchoChatHandler()
@@ -14,4 +18,17 @@ void EchoChatHandler::handleChannels(const Tp::MethodInvocationContextPtr<>& con
 {
     handled << channels;
     context->setFinished();
+}
+
+Tp::SharedPtr<EchoChatHandler> EchoChatHandler::registerAs(const QString& name, Tp::ClientRegistrarPtr& registrar)
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
+    channels->addCommonFeatures(Tp::Channel::FeatureCore);
+    registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
+                                            channels, Tp::ContactFactory::create());
+    Tp::SharedPtr<EchoChatHandler> handler(new EchoChatHandler);
+    if (!registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(handler), name))
+        return Tp::SharedPtr<EchoChatHandler>();
+    return handler;
 }

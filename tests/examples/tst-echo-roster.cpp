@@ -7,6 +7,7 @@
 
 #include "echo-test-environment.h"
 #include "folks-individuals.h"
+#include "pending-operations.h"
 
 #include <telepathy-vesko/test/bus-test.h>
 
@@ -78,17 +79,6 @@ class TestEchoRoster : public BusTest
     Tp::SimplePresence currentPresence() const
     {
         return qdbus_cast<Tp::SimplePresence>(accountProperty(ifaceAccount, "CurrentPresence"));
-    }
-
-    static bool finishes(Tp::PendingOperation* operation, QString* error)
-    {
-        bool done = false;
-        connect(operation, &Tp::PendingOperation::finished, [&done, error](Tp::PendingOperation* finished) {
-            done = true;
-            if (finished->isError())
-                *error = finished->errorName() + QLatin1String(": ") + finished->errorMessage();
-        });
-        return waitFor([&done]() { return done; }, 20000) && error->isEmpty();
     }
 
     QString selfToken()

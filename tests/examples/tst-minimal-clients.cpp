@@ -10,6 +10,7 @@
 #include "echo-test-environment.h"
 #include "folks-individuals.h"
 #include "mission-control-account.h"
+#include "pending-operations.h"
 
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>
@@ -17,7 +18,6 @@
 #include <QDBusObjectPath>
 
 #include <TelepathyQt/Account>
-#include <TelepathyQt/AccountFactory>
 #include <TelepathyQt/ChannelFactory>
 #include <TelepathyQt/ClientRegistrar>
 #include <TelepathyQt/Connection>
@@ -46,22 +46,6 @@ namespace {
 const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.AccountManager");
 const QString connectionPrefix = QStringLiteral("/org/freedesktop/Telepathy/Connection/veskominimal/minimal/");
 const QString handlerName = QStringLiteral("VeskoMinimalTest");
-
-// Waits for @p operation; @p result reads what it made before it goes
-// (operations delete themselves once finished).
-bool finishes(Tp::PendingOperation* operation, QString* error,
-              const std::function<void(Tp::PendingOperation*)>& result = nullptr)
-{
-    bool done = false;
-    QObject::connect(operation, &Tp::PendingOperation::finished, [&](Tp::PendingOperation* finished) {
-        done = true;
-        if (finished->isError())
-            *error = finished->errorName() + QLatin1String(": ") + finished->errorMessage();
-        else if (result)
-            result(finished);
-    });
-    return BusTest::waitFor([&done]() { return done; }, 20000) && error->isEmpty();
-}
 
 QString busNameOf(const QString& connectionPath)
 {
@@ -113,13 +97,8 @@ private Q_SLOTS:
     void missionControlDispatchesAChat()
     {
         QVERIFY(!m_account.isEmpty());
-        const QDBusConnection bus = QDBusConnection::sessionBus();
-        Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
-        channels->addCommonFeatures(Tp::Channel::FeatureCore);
-        m_registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
-                                                  channels, Tp::ContactFactory::create());
-        m_handler = Tp::SharedPtr<EchoChatHandler>(new EchoChatHandler);
-        QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
+        m_handler = EchoChatHandler::registerAs(handlerName, m_registrar);
+        QVERIFY(m_handler);
 
         Tp::AccountPtr account = Tp::Account::create(accountManager, m_account.path());
         QString error;

@@ -7,6 +7,7 @@
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
 #include "mission-control-account.h"
+#include "pending-operations.h"
 
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>
@@ -14,7 +15,6 @@
 #include <QDBusObjectPath>
 
 #include <TelepathyQt/Account>
-#include <TelepathyQt/AccountFactory>
 #include <TelepathyQt/ChannelFactory>
 #include <TelepathyQt/ClientRegistrar>
 #include <TelepathyQt/Connection>
@@ -49,17 +49,6 @@ class TestMissionControl : public BusTest
     MissionControlAccount m_account;
     Tp::ClientRegistrarPtr m_registrar;
     Tp::SharedPtr<EchoChatHandler> m_handler;
-
-    static bool finishes(Tp::PendingOperation* operation, QString* error)
-    {
-        bool done = false;
-        connect(operation, &Tp::PendingOperation::finished, [&done, error](Tp::PendingOperation* finished) {
-            done = true;
-            if (finished->isError())
-                *error = finished->errorName() + QLatin1String(": ") + finished->errorMessage();
-        });
-        return waitFor([&done]() { return done; }, 20000) && error->isEmpty();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -109,15 +98,8 @@ private Q_SLOTS:
         QFETCH(QString, contact);
         QVERIFY(!m_account.isEmpty());
         if (!m_registrar) {
-            const QDBusConnection bus = QDBusConnection::sessionBus();
-            // The handler gets its channels ready, immutable properties read.
-            Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
-            channels->addCommonFeatures(Tp::Channel::FeatureCore);
-            m_registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus),
-                                                      Tp::ConnectionFactory::create(bus), channels,
-                                                      Tp::ContactFactory::create());
-            m_handler = Tp::SharedPtr<EchoChatHandler>(new EchoChatHandler);
-            QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
+            m_handler = EchoChatHandler::registerAs(handlerName, m_registrar);
+            QVERIFY(m_handler);
         }
         const int handledBefore = m_handler->handled.size();
 

@@ -8,6 +8,7 @@
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
 #include "mission-control-account.h"
+#include "pending-operations.h"
 
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-signal-spy.h>
@@ -23,12 +24,8 @@
 #include <QStandardPaths>
 
 #include <TelepathyQt/Account>
-#include <TelepathyQt/AccountFactory>
-#include <TelepathyQt/ChannelFactory>
 #include <TelepathyQt/ClientRegistrar>
-#include <TelepathyQt/ConnectionFactory>
 #include <TelepathyQt/Constants>
-#include <TelepathyQt/ContactFactory>
 #include <TelepathyQt/Debug>
 #include <TelepathyQt/PendingChannelRequest>
 #include <TelepathyQt/PendingReady>
@@ -106,17 +103,6 @@ class TestTelepathyLogger : public BusTest
         return events;
     }
 
-    static bool finishes(Tp::PendingOperation* operation, QString* error)
-    {
-        bool done = false;
-        connect(operation, &Tp::PendingOperation::finished, [&done, error](Tp::PendingOperation* finished) {
-            done = true;
-            if (finished->isError())
-                *error = finished->errorName() + QLatin1String(": ") + finished->errorMessage();
-        });
-        return waitFor([&done]() { return done; }, 20000) && error->isEmpty();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -139,13 +125,8 @@ private Q_SLOTS:
         QVERIFY2(m_account.request(QStringLiteral("available"), &error), qPrintable(error));
         QVERIFY(waitFor([this]() { return m_account.connectionStatus() == 0; }, 20000));
 
-        const QDBusConnection bus = QDBusConnection::sessionBus();
-        Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
-        channels->addCommonFeatures(Tp::Channel::FeatureCore);
-        m_registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
-                                                  channels, Tp::ContactFactory::create());
-        m_handler = Tp::SharedPtr<EchoChatHandler>(new EchoChatHandler);
-        QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
+        m_handler = EchoChatHandler::registerAs(handlerName, m_registrar);
+        QVERIFY(m_handler);
         Tp::AccountPtr account = Tp::Account::create(accountManager, m_account.path());
         QVERIFY2(finishes(account->becomeReady(), &error), qPrintable(error));
         // Mission Control hands the chat to the logger, which it starts, and
