@@ -14,19 +14,13 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run import callgrind_total  # noqa: E402
+
 MAX_RATIO = 1.05
 # RequestHandles scales linearly when the cost per identifier stays within
 # this factor of the cost at the smallest size.
 MAX_SPREAD = 1.20
-
-
-def callgrind_total(path):
-    total = None
-    with open(path) as profile:
-        for line in profile:
-            if line.startswith("totals:") or (total is None and line.startswith("summary:")):
-                total = int(line.split()[1])
-    return total
 
 
 def run(bin_dir, out_dir, kind, member, calls, ids):

@@ -23,20 +23,12 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run import Server  # noqa: E402
+from run import Server, callgrind_total  # noqa: E402
 
 KINDS = ["library", "library-fill", "bare", "tpqt"]
 MEMBERS = {"list": "GetContactListAttributes", "attributes": "GetContactAttributes (all contacts)"}
 CONTACTS = 10000
 MAX_VS_BARE = 1.05
-
-
-def callgrind_total(path):
-    with open(path) as profile:
-        for line in profile:
-            if line.startswith("totals:") or line.startswith("summary:"):
-                return int(line.split()[1])
-    raise RuntimeError("no total in " + path)
 
 
 def main():

@@ -43,6 +43,18 @@ MAX_MARSHAL_VS_TPQT = 1.0
 MAX_SCALE_SPREAD = 1.20
 
 
+
+def callgrind_total(path):
+    """The instructions a callgrind profile counted: its totals line, else its summary."""
+    total = None
+    with open(path) as profile:
+        for line in profile:
+            if line.startswith("totals:") or (total is None and line.startswith("summary:")):
+                total = int(line.split()[1])
+    if total is None:
+        raise RuntimeError("no total in " + path)
+    return total
+
 class Server:
     """One benchmark server process; stops when its standard input closes."""
 
@@ -105,14 +117,7 @@ class Bench:
         fields = output.split()
         return {"seconds": float(fields[3]), "rate": float(fields[4])}
 
-    @staticmethod
-    def callgrind_total(path):
-        total = None
-        with open(path) as profile:
-            for line in profile:
-                if line.startswith("totals:") or (total is None and line.startswith("summary:")):
-                    total = int(line.split()[1])
-        return total
+    callgrind_total = staticmethod(callgrind_total)
 
     def profile(self, path, name):
         """Keeps the per-function profile (callgrind_annotate) of a run."""
