@@ -13,8 +13,8 @@
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
 #include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/abstract-connection.h>
-#include <telepathy-vesko/server/base-connection.h>
-#include <telepathy-vesko/server/base-text-channel.h>
+#include <telepathy-vesko/base/base-connection.h>
+#include <telepathy-vesko/base/base-text-channel.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QCoreApplication>

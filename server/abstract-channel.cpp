@@ -1,5 +1,7 @@
 #include "abstract-channel.h"
 
+#include "channel-properties-p.h"
+
 #include <telepathy-vesko/adaptors/channel-adaptor.h>
 
 namespace Server {
@@ -43,6 +45,11 @@ QString AbstractChannel::getBusName() const
     if (!service)
         return QString();
     return service->getBusName();
+}
+
+QVariantMap AbstractChannel::immutableProperties()
+{
+    return channelImmutableProperties(this);
 }
 
 } // namespace Server

@@ -3,6 +3,8 @@
 
 #include <telepathy-vesko/server/abstract-service.h>
 
+#include <QVariantMap>
+
 namespace Server {
 
 /**
@@ -50,6 +52,13 @@ public:
     virtual uint targetHandleType() = 0;
     /** The TargetID property: the identifier of targetHandle(). */
     virtual QString targetID() = 0;
+    /**
+     * The properties that never change, by fully qualified name, as clients
+     * get them with the channel (a request's reply, NewChannels, Channels).
+     * The default gives those of the Channel interface; a channel with
+     * immutable properties of its type or interfaces adds them.
+     */
+    virtual QVariantMap immutableProperties();
 
 public Q_SLOTS:
     /**

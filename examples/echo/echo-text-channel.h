@@ -34,7 +34,7 @@ public:
 
     // What clients learn of the channel at once, with the request's reply,
     // NewChannels and the Channels property.
-    QVariantMap immutableProperties();
+    QVariantMap immutableProperties() override;
 
     // org.freedesktop.Telepathy.Channel
     QString channelType() override;

@@ -2,12 +2,12 @@
 // classes. On its "minimal" protocol every account has the same two friends,
 // always available, who send each message straight back.
 
-#include <telepathy-vesko/server/base-connection-manager.h>
-#include <telepathy-vesko/server/base-connection.h>
-#include <telepathy-vesko/server/base-text-channel.h>
-#include <telepathy-vesko/server/contact-list-store.h>
+#include <telepathy-vesko/base/base-connection-manager.h>
+#include <telepathy-vesko/base/base-connection.h>
+#include <telepathy-vesko/base/base-text-channel.h>
+#include <telepathy-vesko/base/contact-list-store.h>
 #include <telepathy-vesko/server/name-escaping.h>
-#include <telepathy-vesko/server/presence-store.h>
+#include <telepathy-vesko/base/presence-store.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QCoreApplication>

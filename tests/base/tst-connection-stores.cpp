@@ -3,12 +3,12 @@
 // is announced once, and the attributes reach GetContactAttributes.
 
 
-#include <telepathy-vesko/server/alias-store.h>
-#include <telepathy-vesko/server/avatar-store.h>
-#include <telepathy-vesko/server/base-connection.h>
-#include <telepathy-vesko/server/contact-groups-store.h>
-#include <telepathy-vesko/server/contact-list-store.h>
-#include <telepathy-vesko/server/presence-store.h>
+#include <telepathy-vesko/base/alias-store.h>
+#include <telepathy-vesko/base/avatar-store.h>
+#include <telepathy-vesko/base/base-connection.h>
+#include <telepathy-vesko/base/contact-groups-store.h>
+#include <telepathy-vesko/base/contact-list-store.h>
+#include <telepathy-vesko/base/presence-store.h>
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>

@@ -1,5 +1,5 @@
-#ifndef TELEPATHY_VESKO_SERVER_BASE_TEXT_CHANNEL_H
-#define TELEPATHY_VESKO_SERVER_BASE_TEXT_CHANNEL_H
+#ifndef TELEPATHY_VESKO_BASE_BASE_TEXT_CHANNEL_H
+#define TELEPATHY_VESKO_BASE_BASE_TEXT_CHANNEL_H
 
 #include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
@@ -54,7 +54,7 @@ public:
     /** The connection the channel belongs to. */
     BaseConnection* connection() const;
     /** The properties that never change, by fully qualified name, as clients get them with the channel. */
-    QVariantMap immutableProperties();
+    QVariantMap immutableProperties() override;
 
     /**
      * Queues a plain-text message from the contact, of @p type (a

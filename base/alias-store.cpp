@@ -1,7 +1,7 @@
 #include "alias-store.h"
 
 #include "base-connection.h"
-#include "error-code.h"
+#include <telepathy-vesko/server/error-code.h>
 
 #include <QHash>
 

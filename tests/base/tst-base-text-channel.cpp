@@ -3,8 +3,8 @@
 // sending through the integrator's one operation.
 
 #include <telepathy-vesko/server/error-code.h>
-#include <telepathy-vesko/server/base-connection.h>
-#include <telepathy-vesko/server/base-text-channel.h>
+#include <telepathy-vesko/base/base-connection.h>
+#include <telepathy-vesko/base/base-text-channel.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#ifndef TELEPATHY_VESKO_SERVER_BASE_CONNECTION_H
-#define TELEPATHY_VESKO_SERVER_BASE_CONNECTION_H
+#ifndef TELEPATHY_VESKO_BASE_BASE_CONNECTION_H
+#define TELEPATHY_VESKO_BASE_BASE_CONNECTION_H
 
 #include <telepathy-vesko/server/abstract-connection.h>
-#include <telepathy-vesko/server/handle-repository.h>
+#include <telepathy-vesko/base/handle-repository.h>
 
 #include <QList>
 

@@ -1,5 +1,5 @@
-#ifndef TELEPATHY_VESKO_SERVER_ALIAS_STORE_H
-#define TELEPATHY_VESKO_SERVER_ALIAS_STORE_H
+#ifndef TELEPATHY_VESKO_BASE_ALIAS_STORE_H
+#define TELEPATHY_VESKO_BASE_ALIAS_STORE_H
 
 #include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
 

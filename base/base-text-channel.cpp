@@ -1,10 +1,9 @@
 #include "base-text-channel.h"
 
 #include "base-connection.h"
-#include "channel-properties-p.h"
-#include "error-code.h"
-#include "logging-p.h"
-#include "pending-call.h"
+#include <telepathy-vesko/server/error-code.h>
+#include <telepathy-vesko/server/logging-p.h>
+#include <telepathy-vesko/server/pending-call.h>
 
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-type-text-adaptor.h>
@@ -192,7 +191,7 @@ BaseConnection* BaseTextChannel::connection() const
 
 QVariantMap BaseTextChannel::immutableProperties()
 {
-    QVariantMap properties = channelImmutableProperties(this);
+    QVariantMap properties = AbstractChannel::immutableProperties();
     const QString prefix = messagesInterface + QLatin1Char('.');
     properties.insert(prefix + QLatin1String("MessageTypes"), QVariant::fromValue(d->types));
     properties.insert(prefix + QLatin1String("SupportedContentTypes"), supportedContentTypes());

@@ -2,7 +2,7 @@
 // four handle operations, and a hundred thousand identifiers.
 
 #include <telepathy-vesko/server/error-code.h>
-#include <telepathy-vesko/server/handle-repository.h>
+#include <telepathy-vesko/base/handle-repository.h>
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The base connection manager: the parameters it checks, the connections it
 // refuses, and the connections it keeps until they finish.
 
-#include <telepathy-vesko/server/base-connection-manager.h>
-#include <telepathy-vesko/server/base-connection.h>
+#include <telepathy-vesko/base/base-connection-manager.h>
+#include <telepathy-vesko/base/base-connection.h>
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/test-main.h>

@@ -3,8 +3,8 @@
 // trip, opened by the network, announced after the reply and closed, the way
 // it leaves the bus, and text channels that send after a round trip.
 
-#include <telepathy-vesko/server/base-connection.h>
-#include <telepathy-vesko/server/base-text-channel.h>
+#include <telepathy-vesko/base/base-connection.h>
+#include <telepathy-vesko/base/base-text-channel.h>
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>

@@ -1,5 +1,5 @@
-#ifndef TELEPATHY_VESKO_SERVER_CONTACT_GROUPS_STORE_H
-#define TELEPATHY_VESKO_SERVER_CONTACT_GROUPS_STORE_H
+#ifndef TELEPATHY_VESKO_BASE_CONTACT_GROUPS_STORE_H
+#define TELEPATHY_VESKO_BASE_CONTACT_GROUPS_STORE_H
 
 #include <telepathy-vesko/server/abstract-connection-interface-contact-groups.h>
 

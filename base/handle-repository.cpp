@@ -1,6 +1,6 @@
 #include "handle-repository.h"
 
-#include "error-code.h"
+#include <telepathy-vesko/server/error-code.h>
 
 #include <QHash>
 #include <QVector>

@@ -1,11 +1,9 @@
 #include "base-connection.h"
 
-#include "abstract-channel.h"
-#include "base-text-channel.h"
-#include "channel-properties-p.h"
-#include "error-code.h"
-#include "logging-p.h"
-#include "pending-call.h"
+#include <telepathy-vesko/server/abstract-channel.h>
+#include <telepathy-vesko/server/error-code.h>
+#include <telepathy-vesko/server/logging-p.h>
+#include <telepathy-vesko/server/pending-call.h>
 
 #include <QPointer>
 #include <QTimer>
@@ -250,10 +248,9 @@ AbstractChannel* BaseConnectionPrivate::openChannel(const BaseConnection::Channe
 const OpenChannel& BaseConnectionPrivate::list(AbstractChannel* channel, const BaseConnection::ChannelRequest& request)
 {
     channel->startService();
-    auto* text = qobject_cast<BaseTextChannel*>(channel);
     OpenChannel entry{channel,
                       QDBusObjectPath(channel->getObjectPath()),
-                      text ? text->immutableProperties() : channelImmutableProperties(channel),
+                      channel->immutableProperties(),
                       request.channelType,
                       request.targetHandleType,
                       request.targetHandle};
