@@ -27,7 +27,9 @@ AbstractChannel::~AbstractChannel() = default;
 
 void AbstractChannel::startService()
 {
-    new ChannelAdaptor(this);
+    // One adaptor, however often the channel is published.
+    if (!findChild<ChannelAdaptor*>(QString(), Qt::FindDirectChildrenOnly))
+        new ChannelAdaptor(this);
     AbstractService::startService();
 }
 

@@ -31,7 +31,10 @@ public:
     /** Destroys the channel and its adaptors; close it first (Closed, then the connection's ChannelClosed). */
     ~AbstractChannel() override;
 
-    /** Creates the Channel adaptor and publishes the channel on its connection's bus connection. */
+    /**
+     * Creates the Channel adaptor, unless the channel has it from an earlier
+     * start, and publishes the channel on its connection's bus connection.
+     */
     void startService() override;
     /** The parent's object path + "/" + getName(); empty when the parent is not a service. */
     QString getObjectPath() const override;

@@ -14,7 +14,9 @@ AbstractConnectionManager::~AbstractConnectionManager() = default;
 
 void AbstractConnectionManager::startService()
 {
-    new ConnectionManagerAdaptor(this);
+    // One adaptor, however often the manager is published.
+    if (!findChild<ConnectionManagerAdaptor*>(QString(), Qt::FindDirectChildrenOnly))
+        new ConnectionManagerAdaptor(this);
     AbstractService::startService();
 }
 

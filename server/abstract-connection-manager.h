@@ -32,7 +32,7 @@ public:
     /** Destroys the manager and its adaptor. */
     ~AbstractConnectionManager() override;
 
-    /** Creates the ConnectionManager adaptor and publishes the service. */
+    /** Creates the ConnectionManager adaptor, unless it has one from an earlier start, and publishes the service. */
     void startService() override;
     /** "/org/freedesktop/Telepathy/ConnectionManager/<name>". */
     QString getObjectPath() const override;

@@ -29,6 +29,12 @@ AbstractConnection::~AbstractConnection() = default;
 
 void AbstractConnection::startService()
 {
+    // Published anew after leaveBus(), the connection keeps the adaptors and
+    // interface names it got the first time.
+    if (findChild<ConnectionAdaptor*>(QString(), Qt::FindDirectChildrenOnly)) {
+        AbstractService::startService();
+        return;
+    }
     new ConnectionAdaptor(this);
     new ConnectionInterfaceContactsAdaptor(this);
     new ConnectionInterfaceRequestsAdaptor(this);

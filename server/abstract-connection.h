@@ -47,7 +47,8 @@ public:
      * Creates the three adaptors, lists Contacts and Requests among the
      * interfaces, adds the adaptor and interface name of each connection
      * interface class the subclass implements (SimplePresence, Aliasing,
-     * Avatars, ContactList), and publishes the connection.
+     * Avatars, ContactList), and publishes the connection. Published again
+     * (after leaveBus()), it keeps the adaptors and interfaces it has.
      */
     void startService() override;
     /** "/org/freedesktop/Telepathy/Connection/<cm>/<protocol>/<name>"; channels are published below it. */

@@ -1,10 +1,12 @@
 #include "fake-connection.h"
+#include "plain-channel.h"
 
 #include <telepathy-vesko/server/abstract-connection-manager.h>
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/test-main.h>
 
+#include <QDBusAbstractAdaptor>
 #include <QScopedPointer>
 
 #include <TelepathyQt/Types>
@@ -174,6 +176,53 @@ private Q_SLOTS:
         const QStringList expected{QStringLiteral("com.example.First"), QStringLiteral("com.example.Second"),
                                    contactsInterface, requestsInterface, QStringLiteral("com.example.Later")};
         QCOMPARE(reply.arguments().value(0).toStringList(), expected);
+    }
+
+    // A service published again after leaving the bus is the same object on
+    // the bus: the same adaptors, the same interfaces, listed once.
+    void publishedAgainAfterLeaving_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("interface");
+        QTest::newRow("connection") << "connection" << connectionInterface;
+        QTest::newRow("channel") << "channel" << QStringLiteral("org.freedesktop.Telepathy.Channel");
+        QTest::newRow("manager") << "manager" << QStringLiteral("org.freedesktop.Telepathy.ConnectionManager");
+    }
+
+    void publishedAgainAfterLeaving()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, interface);
+        FakeConnection connection(QStringLiteral("cm"), QStringLiteral("proto"), QStringLiteral("again"));
+        Manager manager;
+        Server::AbstractService* service = &connection;
+        if (kind == QLatin1String("channel")) {
+            connection.startService();
+            service = new PlainChannel(&connection);
+        } else if (kind == QLatin1String("manager")) {
+            service = &manager;
+        }
+        const auto published = [&]() {
+            const QDBusMessage interfaces =
+                getProperty(service->getBusName(), service->getObjectPath(), interface, QStringLiteral("Interfaces"));
+            const QString xml = call(service->getBusName(), service->getObjectPath(),
+                                     QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"))
+                                    .arguments().value(0).toString();
+            return QStringList{interfaces.arguments().value(0).value<QDBusVariant>().variant().toStringList().join(
+                                   QLatin1Char(' ')),
+                               QString::number(xml.count(QStringLiteral("<interface name="))),
+                               QString::number(service->findChildren<QDBusAbstractAdaptor*>().size())};
+        };
+        service->startService();
+        QVERIFY(service->isPublished());
+        const QStringList first = published();
+        QVERIFY(first.at(1).toInt() > 0);
+        service->leaveBus();
+        service->startService();
+        QVERIFY(service->isPublished());
+        QCOMPARE(published(), first);
+        const QStringList interfaces = service->interfaces();
+        QCOMPARE(interfaces.size(), QSet<QString>(interfaces.begin(), interfaces.end()).size());
     }
 
     // A client asks the manager for a connection and then talks to what it was given.
