@@ -256,6 +256,13 @@ const OpenChannel& BaseConnectionPrivate::list(AbstractChannel* channel, const B
                       request.targetHandle};
     open.append(entry);
     QObject::connect(channel, &AbstractChannel::Closed, q, [this, channel]() { closed(channel); });
+    // A channel deleted without closing goes from the list all the same, so
+    // that no client and no lookup finds what is no longer there.
+    QObject::connect(channel, &QObject::destroyed, q, [this, channel]() {
+        const int index = indexOf(channel);
+        if (index >= 0)
+            emit q->ChannelClosed(open.takeAt(index).path);
+    });
     return open.constLast();
 }
 

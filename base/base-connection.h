@@ -94,7 +94,11 @@ public:
     /** Offers a class of channels as given; requests may then carry its allowed properties. */
     void addRequestableChannelClass(const RequestableChannelClass& channelClass);
 
-    /** The open channels, in the order they were opened. */
+    /**
+     * The open channels, in the order they were opened. A channel leaves
+     * the list when it emits Closed, or when it is deleted without closing
+     * (ChannelClosed tells clients either way).
+     */
     QList<AbstractChannel*> channelObjects() const;
     /** The open channel of @p channelType to the target, or nullptr. */
     AbstractChannel* findChannel(const QString& channelType, uint targetHandleType, uint targetHandle) const;

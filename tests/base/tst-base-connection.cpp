@@ -586,6 +586,29 @@ private Q_SLOTS:
                  QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
     }
 
+    // A channel its program deletes without closing it is gone for the
+    // connection too: not listed, not found, announced closed, not touched
+    // when the connection disconnects.
+    void deletedChannelLeavesTheList()
+    {
+        auto connection = open();
+        const QDBusMessage created = callOn(*connection, ifaceRequests, QStringLiteral("CreateChannel"),
+                                            {textRequest({{channelKey("TargetID"), QStringLiteral("dave")}})});
+        const QString path = created.arguments().value(0).value<QDBusObjectPath>().path();
+        const uint dave = connection->contact(QStringLiteral("dave"));
+        BusSignalSpy channelClosed(connection->path(), ifaceRequests, QStringLiteral("ChannelClosed"));
+        delete connection->findChannel(ifaceText, Tp::HandleTypeContact, dave);
+        QVERIFY(connection->channelObjects().isEmpty());
+        QCOMPARE(connection->findChannel(ifaceText, Tp::HandleTypeContact, dave), nullptr);
+        QVERIFY(channelsOf(*connection).isEmpty());
+        QVERIFY(channelClosed.wait());
+        QCOMPARE(channelClosed.messages.first().arguments().value(0).value<QDBusObjectPath>().path(), path);
+        QCOMPARE(callOn(*connection, ifaceConnection, QStringLiteral("Disconnect")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(connection->status(), uint(Tp::ConnectionStatusDisconnected));
+        spin(50);
+        QCOMPARE(channelClosed.messages.size(), 1);
+    }
+
     void disconnectLeavesTheBus()
     {
         auto connection = open();
