@@ -1,44 +1,30 @@
 #include "base-connection-manager.h"
 
 #include "base-connection.h"
-#include <telepathy-vesko/server/error-code.h>
+#include "connection-parameters-p.h"
 
-#include <QDBusMetaType>
+#include <telepathy-vesko/server/error-code.h>
+#include <telepathy-vesko/server/pending-call-p.h>
+
 #include <QHash>
 
 namespace Server {
 
-namespace {
-
-// Tp::ConnMgrParamFlagRequired.
-constexpr uint requiredFlag = 1;
-
-} // namespace
-
 class BaseConnectionManagerPrivate
 {
 public:
-    int check(const QVariantMap& parameters) const
+    // The manager's own refusal of the running call: its error reply says
+    // what was wrong instead of naming the adaptor's method.
+    int refuse(const BaseConnectionManager* manager, int code, const QString& text) const
     {
-        for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
-            const Tp::ParamSpec* parameter = find(it.key());
-            if (!parameter || QLatin1String(QDBusMetaType::typeToSignature(it.value().userType())) != parameter->signature)
-                return ErrorCode::InvalidArgument;
-        }
-        for (const Tp::ParamSpec& parameter : parameters_) {
-            if ((parameter.flags & requiredFlag) && !parameters.contains(parameter.name))
-                return ErrorCode::InvalidArgument;
-        }
-        return 0;
+        setErrorText(manager, text);
+        return code;
     }
 
-    const Tp::ParamSpec* find(const QString& name) const
+    int notOffered(const BaseConnectionManager* manager, const QString& protocol) const
     {
-        for (const Tp::ParamSpec& parameter : parameters_) {
-            if (parameter.name == name)
-                return &parameter;
-        }
-        return nullptr;
+        return refuse(manager, ErrorCode::NotImplemented,
+                      QStringLiteral("protocol %1 is not offered").arg(quotedName(protocol)));
     }
 
     Tp::ParamSpecList parameters_;
@@ -63,7 +49,7 @@ QList<BaseConnection*> BaseConnectionManager::connections() const
 int BaseConnectionManager::GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList)
 {
     if (protocol != MyProtocol())
-        return ErrorCode::NotImplemented;
+        return d->notOffered(this, protocol);
     parametersList = d->parameters_;
     return 0;
 }
@@ -77,24 +63,29 @@ int BaseConnectionManager::RequestConnection(const QString& protocol, const QVar
                                              QString& busName, QDBusObjectPath& objectPath)
 {
     if (protocol != MyProtocol())
-        return ErrorCode::NotImplemented;
-    if (int error = d->check(parameters))
-        return error;
+        return d->notOffered(this, protocol);
+    QVariantMap taken = parameters;
+    const QString problem = takeParameters(protocol, d->parameters_, taken);
+    if (!problem.isEmpty())
+        return d->refuse(this, ErrorCode::InvalidArgument, problem);
     int error = 0;
-    BaseConnection* connection = createConnection(parameters, error);
+    BaseConnection* connection = createConnection(taken, error);
     if (!connection)
         return error ? error : ErrorCode::InvalidArgument;
     if (d->connections.contains(connection->getName())) {
+        const QString name = connection->getName();
         delete connection;
-        return ErrorCode::NotAvailable; // this account is connected already
+        return d->refuse(this, ErrorCode::NotAvailable,
+                         QStringLiteral("the connection %1 exists already").arg(quotedName(name)));
     }
     connection->startService();
     if (!connection->isPublished()) {
         // Out of file descriptors, say, or a name that makes no valid bus
         // name or object path (the library has logged why): the client hears
         // of it, and may try again.
+        const QString why = connection->publishError();
         delete connection;
-        return ErrorCode::NotAvailable;
+        return d->refuse(this, ErrorCode::NotAvailable, shortened(why));
     }
     d->connections.insert(connection->getName(), connection);
     connect(connection, &BaseConnection::finished, this, [this, connection]() {

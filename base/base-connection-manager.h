@@ -15,9 +15,13 @@ class BaseConnectionManagerPrivate;
 /**
  * A connection manager for one protocol that keeps its connections.
  *
- * It lists the protocol and its parameters, checks the parameters of
- * RequestConnection (unknown names, missing required ones, wrong types fail
- * with InvalidArgument, 428), asks createConnection() for the connection,
+ * It lists the protocol and its parameters, takes the parameters of
+ * RequestConnection as clients send them (an integer of any D-Bus width
+ * whose value fits the declared integer type, in that type; a parameter
+ * with Tp::ConnMgrParamFlagHasDefault that was left out, with its default)
+ * and refuses unknown names, missing required ones, wrong types and
+ * integers out of range with InvalidArgument (428) and an error message
+ * naming the parameter, asks createConnection() for the connection,
  * refuses a second connection of the same name (NotAvailable, 429), starts
  * it (NotAvailable when it could not be published), announces it with
  * NewConnection and deletes it once it has finished.
@@ -47,7 +51,10 @@ protected:
     /**
      * Makes an unstarted connection for @p parameters, already checked
      * against the parameter list, with this manager as parent; or returns
-     * nullptr and sets @p error (InvalidArgument when left 0).
+     * nullptr and sets @p error (InvalidArgument when left 0). Integers come
+     * in their declared types and defaults are filled in; containers other
+     * than "as" and "ay" may come as the QDBusArgument QtDBus delivers, so
+     * read them with qdbus_cast<T>().
      */
     virtual BaseConnection* createConnection(const QVariantMap& parameters, int& error) = 0;
 

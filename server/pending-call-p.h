@@ -58,6 +58,9 @@ public:
     const ReplyShape& shape;
     const Completion* const completion;
     QExplicitlySharedDataPointer<PendingCallPrivate> taken;
+    // The message of the error reply for a non-zero code, when the
+    // operation said what was wrong (setErrorText()); else @p text.
+    QString errorText;
 
 private:
     CallFrame* const m_outer;
@@ -83,6 +86,11 @@ public:
     Completion completion;
     bool answered = false;
 };
+
+// Gives the error reply of the call that @p service's operation is running
+// @p text as its message, should the operation fail; a call made outside an
+// adaptor (no such call) is not affected.
+void setErrorText(const AbstractService* service, const QString& text);
 
 // The call whose operation @p service runs, now delayed, to be answered on
 // @p connection; null, with a warning, when there is none to take.

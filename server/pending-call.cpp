@@ -63,6 +63,7 @@ CallFrame* CallFrame::current()
 
 bool CallFrame::answered(int code)
 {
+    const QString& failure = errorText.isEmpty() ? text : errorText;
     if (taken) {
         // The operation took its call and failed after all: its code is
         // the answer, as for any failed operation.
@@ -71,17 +72,17 @@ bool CallFrame::answered(int code)
                 taken->warnAnsweredTwice("its operation's error code");
             } else {
                 taken->answered = true;
-                service->checkForError(code, message, text);
+                service->checkForError(code, message, failure);
             }
         }
         return true;
     }
     if (code != 0) {
         if (service) {
-            service->checkForError(code, message, text);
+            service->checkForError(code, message, failure);
             return true;
         }
-        answerWithoutService(target, errorNameForReply(code), message, text);
+        answerWithoutService(target, errorNameForReply(code), message, failure);
         return true;
     }
     // Delayed by other means (the Messages adaptor's delayRequest()).
@@ -182,6 +183,13 @@ void warnUnusable(const QDBusMessage& message, const QString& problem)
 {
     qCWarning(lcVesko).noquote() << problem << "- answering" << message.member() << "on" << message.path()
                                  << "with" << failedName();
+}
+
+void setErrorText(const AbstractService* service, const QString& text)
+{
+    CallFrame* frame = CallFrame::current();
+    if (frame && frame->service == service)
+        frame->errorText = text;
 }
 
 PendingCallPrivate* takeCurrentCall(AbstractService* service, const QDBusConnection& connection)

@@ -7,8 +7,12 @@
 #include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/test-main.h>
 
+#include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QPointer>
 #include <QSignalSpy>
+
+#include <limits>
 
 #include <TelepathyQt/Constants>
 #include <TelepathyQt/Types>
@@ -48,6 +52,84 @@ protected:
     {
         const QString account = parameters.value(QStringLiteral("account")).toString();
         return account == QLatin1String("nobody") ? nullptr : new Connection(account, this);
+    }
+};
+
+// The D-Bus integer types, with the range of each.
+struct Integer
+{
+    const char* signature;
+    const char* parameter; // the manager's parameter of this type
+    qint64 minimum;
+    quint64 maximum;
+};
+const Integer integers[] = {
+    {"y", "byte", 0, 255},
+    {"n", "int16", -32768, 32767},
+    {"q", "uint16", 0, 65535},
+    {"i", "int32", std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()},
+    {"u", "uint32", 0, std::numeric_limits<quint32>::max()},
+    {"x", "int64", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()},
+    {"t", "uint64", 0, std::numeric_limits<quint64>::max()},
+};
+
+// @p value (which the type can hold) as a variant that QtDBus sends with
+// @p signature.
+QVariant integerValue(const char* signature, qint64 negative, quint64 positive, bool isNegative)
+{
+    switch (signature[0]) {
+    case 'y':
+        return QVariant::fromValue(uchar(positive));
+    case 'n':
+        return QVariant::fromValue(short(isNegative ? negative : qint64(positive)));
+    case 'q':
+        return QVariant::fromValue(ushort(positive));
+    case 'i':
+        return QVariant::fromValue(qint32(isNegative ? negative : qint64(positive)));
+    case 'u':
+        return QVariant::fromValue(quint32(positive));
+    case 'x':
+        return QVariant::fromValue(qint64(isNegative ? negative : qint64(positive)));
+    default:
+        return QVariant::fromValue(quint64(positive));
+    }
+}
+
+// A manager whose parameters are of every kind that clients send, keeping
+// what createConnection() was given. Each account makes its own connection.
+class TypedManager : public Server::BaseConnectionManager
+{
+public:
+    TypedManager()
+        : BaseConnectionManager(QStringLiteral("typedcm"), QStringLiteral("typed"), specs())
+    {
+    }
+
+    static Tp::ParamSpecList specs()
+    {
+        Tp::ParamSpecList specs{
+            {QStringLiteral("account"), Tp::ConnMgrParamFlagRequired, QStringLiteral("s"), QDBusVariant(QString())},
+            {QStringLiteral("port"), Tp::ConnMgrParamFlagHasDefault, QStringLiteral("q"),
+             QDBusVariant(QVariant::fromValue(ushort(5222)))},
+            {QStringLiteral("pin"), Tp::ConnMgrParamFlagSecret, QStringLiteral("q"),
+             QDBusVariant(QVariant::fromValue(ushort(0)))},
+            {QStringLiteral("ids"), 0, QStringLiteral("au"), QDBusVariant(QVariant::fromValue(QList<uint>()))},
+            {QStringLiteral("options"), 0, QStringLiteral("a{sv}"), QDBusVariant(QVariantMap())},
+        };
+        for (const Integer& integer : integers) {
+            specs << Tp::ParamSpec{QLatin1String(integer.parameter), 0, QLatin1String(integer.signature),
+                                   QDBusVariant(integerValue(integer.signature, 0, 0, false))};
+        }
+        return specs;
+    }
+
+    QVariantMap taken;
+
+protected:
+    Server::BaseConnection* createConnection(const QVariantMap& parameters, int&) override
+    {
+        taken = parameters;
+        return new Connection(parameters.value(QStringLiteral("account")).toString(), this);
     }
 };
 
@@ -99,6 +181,126 @@ private Q_SLOTS:
         QCOMPARE(busName, QStringLiteral("org.freedesktop.Telepathy.Connection.basecm.proto.alice"));
         QCOMPARE(path.path(), QStringLiteral("/org/freedesktop/Telepathy/Connection/basecm/proto/alice"));
         QVERIFY(hasOwner(busName));
+    }
+
+    // Parameters as clients send them over the bus: integers of any width
+    // whose value fits, containers as QDBusArgument, defaults for what was
+    // left out; the refusals name the parameter.
+    void parametersOverTheBus_data()
+    {
+        QTest::addColumn<QVariantMap>("parameters"); // besides the account
+        QTest::addColumn<QString>("error");          // empty: the connection is made
+        QTest::addColumn<QString>("message");        // the error text, or what createConnection() sees
+        QTest::addColumn<QVariant>("seen");          // the value createConnection() gets for it
+
+        const QString invalid = QStringLiteral("org.freedesktop.Telepathy.Error.InvalidArgument");
+        for (const Integer& declared : integers) {
+            for (const Integer& sent : integers) {
+                const QString name = QLatin1String(declared.parameter);
+                const QString row = QStringLiteral("%1 for %2").arg(QLatin1String(sent.signature),
+                                                                    QLatin1String(declared.signature));
+                // The largest value both types hold, and the smallest.
+                const quint64 top = qMin(declared.maximum, sent.maximum);
+                const qint64 bottom = qMax(declared.minimum, sent.minimum);
+                QTest::newRow(qPrintable(row + QStringLiteral(", largest")))
+                    << QVariantMap{{name, integerValue(sent.signature, 0, top, false)}} << QString() << name
+                    << integerValue(declared.signature, 0, top, false);
+                QTest::newRow(qPrintable(row + QStringLiteral(", smallest")))
+                    << QVariantMap{{name, integerValue(sent.signature, bottom, 0, bottom < 0)}} << QString() << name
+                    << integerValue(declared.signature, bottom, 0, bottom < 0);
+                const QString outOfRange = QStringLiteral("parameter \"%1\" must be %2 (%1), got %3 ")
+                                               .arg(name, QLatin1String(declared.signature),
+                                                    QLatin1String(sent.signature));
+                if (sent.maximum > declared.maximum) {
+                    QTest::newRow(qPrintable(row + QStringLiteral(", too large")))
+                        << QVariantMap{{name, integerValue(sent.signature, 0, declared.maximum + 1, false)}}
+                        << invalid << outOfRange + QString::number(declared.maximum + 1) + QStringLiteral(", out of range")
+                        << QVariant();
+                }
+                if (sent.minimum < declared.minimum) {
+                    QTest::newRow(qPrintable(row + QStringLiteral(", too small")))
+                        << QVariantMap{{name, integerValue(sent.signature, declared.minimum - 1, 0, true)}}
+                        << invalid << outOfRange + QString::number(declared.minimum - 1) + QStringLiteral(", out of range")
+                        << QVariant();
+                }
+            }
+        }
+        const QList<uint> ids{7, 8};
+        QTest::newRow("au") << QVariantMap{{"ids", QVariant::fromValue(ids)}} << QString() << "ids"
+                            << QVariant::fromValue(ids);
+        const QVariantMap options{{"colour", "blue"}, {"size", 3}};
+        QTest::newRow("a{sv}") << QVariantMap{{"options", options}} << QString() << "options" << QVariant(options);
+        QTest::newRow("as for au") << QVariantMap{{"ids", QStringList{"7"}}} << invalid
+                                   << "parameter \"ids\" must be au, got as" << QVariant();
+        QTest::newRow("a{ss} for a{sv}") << QVariantMap{{"options", QVariant::fromValue(Tp::StringStringMap())}}
+                                         << invalid << "parameter \"options\" must be a{sv}, got a{ss}" << QVariant();
+        QTest::newRow("default filled in") << QVariantMap() << QString() << "port" << QVariant::fromValue(ushort(5222));
+        QTest::newRow("default overridden") << QVariantMap{{"port", 6667u}} << QString() << "port"
+                                            << QVariant::fromValue(ushort(6667));
+        QTest::newRow("string for q") << QVariantMap{{"port", "6667"}} << invalid
+                                      << "parameter \"port\" must be q (uint16), got s" << QVariant();
+        QTest::newRow("boolean for q") << QVariantMap{{"port", true}} << invalid
+                                       << "parameter \"port\" must be q (uint16), got b" << QVariant();
+        QTest::newRow("secret out of range, without its value")
+            << QVariantMap{{"pin", 123456u}} << invalid << "parameter \"pin\" must be q (uint16), got u, out of range"
+            << QVariant();
+        QTest::newRow("unknown name") << QVariantMap{{"colour", "blue"}} << invalid
+                                      << "protocol \"typed\" has no parameter \"colour\"" << QVariant();
+        QTest::newRow("unknown long name")
+            << QVariantMap{{QString(100, QLatin1Char('z')), 1}} << invalid
+            << QStringLiteral("protocol \"typed\" has no parameter \"%1... (cut, 100 characters)\"")
+                   .arg(QString(64, QLatin1Char('z')))
+            << QVariant();
+        QTest::newRow("required one missing") << QVariantMap{{"account", QVariant()}} << invalid
+                                              << "parameter \"account\" is required" << QVariant();
+    }
+
+    void parametersOverTheBus()
+    {
+        QFETCH(QVariantMap, parameters);
+        QFETCH(QString, error);
+        QFETCH(QString, message);
+        QFETCH(QVariant, seen);
+        static TypedManager* manager = nullptr;
+        static int accounts = 0;
+        if (!manager) {
+            manager = new TypedManager;
+            manager->setParent(this);
+            manager->startService();
+            QVERIFY(manager->isPublished());
+        }
+        // An invalid account stands for none at all.
+        QVariantMap sent{{QStringLiteral("account"), QStringLiteral("a%1").arg(++accounts)}};
+        for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
+            if (it.value().isValid())
+                sent.insert(it.key(), it.value());
+            else
+                sent.remove(it.key());
+        }
+        manager->taken.clear();
+        const QDBusMessage reply = call(manager->getBusName(), manager->getObjectPath(),
+                                        QStringLiteral("org.freedesktop.Telepathy.ConnectionManager"),
+                                        QStringLiteral("RequestConnection"), {QStringLiteral("typed"), sent});
+        if (!error.isEmpty()) {
+            QCOMPARE(reply.errorName(), error);
+            QCOMPARE(reply.errorMessage(), message);
+            QVERIFY(manager->taken.isEmpty());
+            return;
+        }
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        const QVariant value = manager->taken.value(message);
+        if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+            // Containers are handed on as QtDBus delivers them, for qdbus_cast.
+            const QDBusArgument argument = value.value<QDBusArgument>();
+            QCOMPARE(argument.currentSignature(), QLatin1String(QDBusMetaType::typeToSignature(seen.userType())));
+            if (seen.userType() == QMetaType::QVariantMap)
+                QCOMPARE(qdbus_cast<QVariantMap>(value), seen.toMap());
+            else
+                QCOMPARE(qdbus_cast<QList<uint>>(value), seen.value<QList<uint>>());
+            return;
+        }
+        QCOMPARE(value.userType(), seen.userType());
+        QCOMPARE(value, seen);
     }
 
     void oneConnectionPerNameUntilItFinishes()

@@ -28,7 +28,8 @@ EchoTestEnvironment::EchoTestEnvironment(const QString& dataFolder)
         qputenv(folder.variable, QFile::encodeName(root + QLatin1String(folder.folder)));
     }
     QFile::setPermissions(root + QLatin1String("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    VeskoTest::ManagerActivation::addDataFolder(dataFolder);
+    if (!dataFolder.isEmpty())
+        VeskoTest::ManagerActivation::addDataFolder(dataFolder);
 }
 
 EchoTestEnvironment* EchoTestEnvironment::instance()

@@ -15,7 +15,8 @@ class EchoTestEnvironment
 {
 public:
     // @p dataFolder holds the manager and activation files of the example
-    // under test (share/ of its build tree).
+    // under test (share/ of its build tree); none for a test that publishes
+    // its manager itself.
     explicit EchoTestEnvironment(const QString& dataFolder);
 
     static EchoTestEnvironment* instance();

@@ -46,10 +46,12 @@ QString MissionControlAccount::missingTool()
 }
 
 bool MissionControlAccount::add(const QString& managerAndProtocol, const QString& displayName, const QString& id,
-                                QString* error)
+                                QString* error, const QStringList& parameters)
 {
     QByteArray added;
-    if (!runTool({QStringLiteral("add"), managerAndProtocol, displayName, QStringLiteral("string:account=") + id},
+    if (!runTool(QStringList{QStringLiteral("add"), managerAndProtocol, displayName,
+                             QStringLiteral("string:account=") + id}
+                     + parameters,
                  error, &added))
         return false;
     // The new account's name ends what mc-tool prints.

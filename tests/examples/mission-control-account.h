@@ -18,10 +18,12 @@ public:
     static QString missingTool();
 
     // Adds and enables an account of @p managerAndProtocol ("veskoecho/echo")
-    // shown as @p displayName, whose "account" parameter is @p id. False,
+    // shown as @p displayName, whose "account" parameter is @p id, with
+    // further @p parameters as mc-tool takes them ("uint:port=6697"). False,
     // with @p error saying why, when mc-tool fails or names the account
     // outside that manager and protocol.
-    bool add(const QString& managerAndProtocol, const QString& displayName, const QString& id, QString* error);
+    bool add(const QString& managerAndProtocol, const QString& displayName, const QString& id, QString* error,
+             const QStringList& parameters = QStringList());
     // Asks for the presence @p status, with @p message if one is given.
     bool request(const QString& status, QString* error, const QString& message = QString());
 
