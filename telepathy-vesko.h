@@ -10,6 +10,8 @@
 #include <telepathy-vesko/server/abstract-connection.h>
 #include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
+#include <telepathy-vesko/server/abstract-channel-type-server-authentication.h>
+#include <telepathy-vesko/server/abstract-channel-interface-sasl-authentication.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
 #include <telepathy-vesko/server/abstract-channel-interface-download.h>
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
@@ -26,6 +28,7 @@
 #include <telepathy-vesko/base/base-connection-manager.h>
 #include <telepathy-vesko/base/base-connection.h>
 #include <telepathy-vesko/base/base-text-channel.h>
+#include <telepathy-vesko/base/base-password-channel.h>
 #include <telepathy-vesko/base/presence-store.h>
 #include <telepathy-vesko/base/alias-store.h>
 #include <telepathy-vesko/base/avatar-store.h>
@@ -41,6 +44,8 @@
 #include <telepathy-vesko/adaptors/connection-interface-contacts-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-type-text-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-type-server-authentication-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-sasl-authentication-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-progress-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>

@@ -1,5 +1,7 @@
 #include "base-connection.h"
 
+#include "base-password-channel.h"
+
 #include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/logging-p.h>
@@ -487,6 +489,31 @@ bool BaseConnection::finishChannelRequest(uint request, AbstractChannel* channel
 bool BaseConnection::failChannelRequest(uint request, int error)
 {
     return d->endDelayed(request, nullptr, error);
+}
+
+BasePasswordChannel* BaseConnection::requestPassword(BasePasswordChannel* channel)
+{
+    if (d->finished) {
+        delete channel;
+        return nullptr;
+    }
+    if (!channel)
+        channel = new BasePasswordChannel(this);
+    connect(channel, &BasePasswordChannel::failed, this,
+            [this](const QString& error, uint reason, const QVariantMap& details) {
+                // After the reply to the call that failed it has gone out.
+                QTimer::singleShot(0, this, [this, error, reason, details]() {
+                    if (d->finished)
+                        return;
+                    disconnectFromNetwork();
+                    disconnectWithError(error, reason, details);
+                });
+            });
+    BaseConnection::ChannelRequest request;
+    request.channelType = channel->channelType();
+    const OpenChannel entry = d->list(channel, request);
+    d->announce(entry);
+    return channel;
 }
 
 void BaseConnection::Connect()

@@ -12,6 +12,7 @@ namespace Server {
 
 class AbstractChannel;
 class BaseConnectionPrivate;
+class BasePasswordChannel;
 
 /**
  * A connection that keeps the state every connection manager needs: its
@@ -138,6 +139,20 @@ public:
      * caller waiting for it. Returns false for an unknown or ended request.
      */
     bool failChannelRequest(uint request, int error);
+
+    /**
+     * Asks the user for the password, while connecting (or, to log in
+     * again, while connected): starts and lists @p channel (a new
+     * BasePasswordChannel when nullptr) and announces it with NewChannels,
+     * so that the channel dispatcher hands it to an authentication handler.
+     * The password arrives through the channel's passwordProvided(). When
+     * the channel reports failed(), the connection calls
+     * disconnectFromNetwork() and disconnects with that error and reason
+     * at the next turn of the event loop; a handler that never answers
+     * leaves the connection as it is until Disconnect(). Returns the
+     * channel, or nullptr once disconnected (@p channel is then deleted).
+     */
+    BasePasswordChannel* requestPassword(BasePasswordChannel* channel = nullptr);
 
     // org.freedesktop.Telepathy.Connection, answered from the state above.
     /** Sets the status to Connecting and calls connectToNetwork(); does nothing unless disconnected. */
