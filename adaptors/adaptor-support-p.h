@@ -17,6 +17,17 @@
 
 namespace Server {
 
+// What an adaptor's interface check found last (see interfaceOrFail()): the
+// interface and the parent and dynamic type it was found for. Each adaptor
+// that forwards to an interface class keeps one in its private part.
+template <typename Interface>
+struct InterfaceCheck
+{
+    const QObject* parent = nullptr;
+    const std::type_info* type = nullptr;
+    Interface* found = nullptr;
+};
+
 // The interface class an adaptor of a channel type or channel interface
 // forwards to: its parent, by a run-time type check. A parent that does not
 // implement the class is a wiring error of the program, reported at the
@@ -25,24 +36,24 @@ namespace Server {
 // The answer of the check depends only on the parent and on its dynamic type,
 // which changes while the parent is being built and while it is being
 // destroyed. The adaptor keeps the last answer in @p checked with the parent
-// and type it was found for (@p checkedParent, @p checkedType) and checks
-// again whenever either differs, so every use gets what the check would give
-// at that moment: comparing the type costs a few instructions where the
-// check walks the parent's class hierarchy. A parent whose interface part has
-// already been destroyed no longer has the type that was kept.
+// and type it was found for and checks again whenever either differs, so
+// every use gets what the check would give at that moment: comparing the type
+// costs a few instructions where the check walks the parent's class
+// hierarchy. A parent whose interface part has already been destroyed no
+// longer has the type that was kept.
 template <typename Interface>
-Interface* interfaceOrFail(QObject* parent, const QObject*& checkedParent, const std::type_info*& checkedType,
-                           Interface*& checked, const char* function, const char* interfaceName)
+Interface* interfaceOrFail(QObject* parent, InterfaceCheck<Interface>& checked, const char* function,
+                           const char* interfaceName)
 {
     const std::type_info* type = parent ? &typeid(*parent) : nullptr;
-    if (parent && parent == checkedParent && type == checkedType)
-        return checked;
+    if (parent && parent == checked.parent && type == checked.type)
+        return checked.found;
     Interface* found = dynamic_cast<Interface*>(parent);
     if (!found)
         qFatal("Error in %s: unable to get %s", function, interfaceName);
-    checkedParent = parent;
-    checkedType = type;
-    checked = found;
+    checked.parent = parent;
+    checked.type = type;
+    checked.found = found;
     return found;
 }
 

@@ -6,6 +6,11 @@
 
 namespace Server {
 
+// Nothing yet: the private part is there for what a later version keeps.
+class ChannelAdaptorPrivate
+{
+};
+
 namespace {
 
 AbstractChannel* channel(const QObject* adaptor)

@@ -7,7 +7,11 @@
 #include <QDBusMessage>
 #include <QStringList>
 
+#include <memory>
+
 namespace Server {
+
+class ChannelAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Channel on an AbstractChannel; created
@@ -81,6 +85,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     /** D-Bus signal Closed: relayed from the channel's signal of the same name; emit that one, not this. */
     void Closed();
+
+private:
+    std::unique_ptr<ChannelAdaptorPrivate> const d;
 };
 
 } // namespace Server

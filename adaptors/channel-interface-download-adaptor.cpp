@@ -6,8 +6,15 @@
 
 namespace Server {
 
+class ChannelInterfaceDownloadAdaptorPrivate
+{
+public:
+    InterfaceCheck<AbstractChannelInterfaceDownload> interface;
+};
+
 ChannelInterfaceDownloadAdaptor::ChannelInterfaceDownloadAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
+    , d(new ChannelInterfaceDownloadAdaptorPrivate)
 {
     relaySignals(this);
 }
@@ -17,7 +24,7 @@ ChannelInterfaceDownloadAdaptor::~ChannelInterfaceDownloadAdaptor() = default;
 AbstractChannelInterfaceDownload* ChannelInterfaceDownloadAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractChannelInterfaceDownload>(
-        parent(), checkedParent, checkedParentType, checkedInterface,
+        parent(), d->interface,
         "Server::AbstractChannelInterfaceDownload* Server::ChannelInterfaceDownloadAdaptor::getInterfaceOrFail() const",
         "AbstractChannelInterfaceDownload");
 }

@@ -6,11 +6,12 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 
-#include <typeinfo>
+#include <memory>
 
 namespace Server {
 
 class AbstractChannelInterfaceDownload;
+class ChannelInterfaceDownloadAdaptorPrivate;
 
 /**
  * Exports the library's org.freedesktop.Telepathy.Channel.Interface.Download
@@ -64,11 +65,7 @@ Q_SIGNALS:
     void Completed(const QString& Message_Id, uint Status_Code);
 
 private:
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    mutable const QObject* checkedParent = nullptr;
-    mutable const std::type_info* checkedParentType = nullptr;
-    mutable AbstractChannelInterfaceDownload* checkedInterface = nullptr;
+    std::unique_ptr<ChannelInterfaceDownloadAdaptorPrivate> const d;
 };
 
 } // namespace Server

@@ -8,9 +8,18 @@
 
 namespace Server {
 
+class ChannelInterfaceMessageAdaptorPrivate
+{
+public:
+    InterfaceCheck<AbstractChannelInterfaceMessage> interface;
+    // The call SendMessage or GetPendingMessageContent is forwarding, for
+    // the delayRequest() of an operation it runs.
+    const QDBusMessage* currentCall = nullptr;
+};
+
 ChannelInterfaceMessageAdaptor::ChannelInterfaceMessageAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
-    , currentCall(nullptr)
+    , d(new ChannelInterfaceMessageAdaptorPrivate)
 {
     relaySignals(this);
 }
@@ -20,7 +29,7 @@ ChannelInterfaceMessageAdaptor::~ChannelInterfaceMessageAdaptor() = default;
 AbstractChannelInterfaceMessage* ChannelInterfaceMessageAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractChannelInterfaceMessage>(
-        parent(), checkedParent, checkedParentType, checkedInterface,
+        parent(), d->interface,
         "Server::AbstractChannelInterfaceMessage* Server::ChannelInterfaceMessageAdaptor::getInterfaceOrFail() const",
         "AbstractChannelInterfaceMessage");
 }
@@ -57,18 +66,18 @@ Tp::UIntList ChannelInterfaceMessageAdaptor::messageTypes() const
 
 bool ChannelInterfaceMessageAdaptor::isPossibleToDelay()
 {
-    return currentCall != nullptr;
+    return d->currentCall != nullptr;
 }
 
 bool ChannelInterfaceMessageAdaptor::delayRequest(QDBusMessage& reply, QDBusMessage& errorReply, int code)
 {
-    if (!currentCall)
+    if (!d->currentCall)
         return false;
-    currentCall->setDelayedReply(true);
-    errorReply = currentCall->createErrorReply(
+    d->currentCall->setDelayedReply(true);
+    errorReply = d->currentCall->createErrorReply(
         errorNameForReply(code),
         QStringLiteral("bool Server::ChannelInterfaceMessageAdaptor::delayRequest(QDBusMessage&, QDBusMessage&, int)"));
-    reply = currentCall->createReply();
+    reply = d->currentCall->createReply();
     return true;
 }
 
@@ -92,27 +101,27 @@ Tp::MessagePartContentMap ChannelInterfaceMessageAdaptor::GetPendingMessageConte
 {
     // A nested event loop may deliver another call meanwhile; this one is
     // current again once that one is done.
-    const QDBusMessage* const outer = currentCall;
-    currentCall = &message;
+    const QDBusMessage* const outer = d->currentCall;
+    d->currentCall = &message;
     Tp::MessagePartContentMap result;
     forward(this, message,
         QStringLiteral("Tp::MessagePartContentMap Server::ChannelInterfaceMessageAdaptor::GetPendingMessageContent("
                        "uint, const Tp::UIntList&, const QDBusMessage&)"),
         [&] { return getInterfaceOrFail()->GetPendingMessageContent(Message_ID, Parts, result); }, result);
-    currentCall = outer;
+    d->currentCall = outer;
     return result;
 }
 
 QString ChannelInterfaceMessageAdaptor::SendMessage(const MessagePartList& Message, uint Flags,
                                                     const QDBusMessage& message)
 {
-    const QDBusMessage* const outer = currentCall;
-    currentCall = &message;
+    const QDBusMessage* const outer = d->currentCall;
+    d->currentCall = &message;
     QString token;
     forward(this, message,
         QStringLiteral("QString Server::ChannelInterfaceMessageAdaptor::SendMessage(const MessagePartList&, uint, const QDBusMessage&)"),
         [&] { return getInterfaceOrFail()->SendMessage(Message, Flags, token); }, token);
-    currentCall = outer;
+    d->currentCall = outer;
     return token;
 }
 

@@ -12,11 +12,12 @@
 
 #include <TelepathyQt/Types>
 
-#include <typeinfo>
+#include <memory>
 
 namespace Server {
 
 class AbstractChannelInterfaceMessage;
+class ChannelInterfaceMessageAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Channel.Interface.Messages on a channel
@@ -113,12 +114,7 @@ Q_SIGNALS:
     void PendingMessagesRemoved(const Tp::UIntList& Message_IDs);
 
 private:
-    const QDBusMessage* currentCall;
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    mutable const QObject* checkedParent = nullptr;
-    mutable const std::type_info* checkedParentType = nullptr;
-    mutable AbstractChannelInterfaceMessage* checkedInterface = nullptr;
+    std::unique_ptr<ChannelInterfaceMessageAdaptorPrivate> const d;
 };
 
 } // namespace Server

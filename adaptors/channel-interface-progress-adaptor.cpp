@@ -4,6 +4,11 @@
 
 namespace Server {
 
+// Nothing yet: the private part is there for what a later version keeps.
+class ChannelInterfaceProgressAdaptorPrivate
+{
+};
+
 ChannelInterfaceProgressAdaptor::ChannelInterfaceProgressAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
 {

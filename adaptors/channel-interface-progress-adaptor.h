@@ -5,7 +5,11 @@
 
 #include <QDBusAbstractAdaptor>
 
+#include <memory>
+
 namespace Server {
+
+class ChannelInterfaceProgressAdaptorPrivate;
 
 /**
  * Exports the library's org.freedesktop.Telepathy.Channel.Interface.Progress
@@ -32,6 +36,9 @@ Q_SIGNALS:
      * D-Bus signal ActualProgressState: relayed from the channel's signal of the same name; emit that one, not this.
      */
     void ActualProgressState(uint progressStage, uint progressValue, const QString& progressToken);
+
+private:
+    std::unique_ptr<ChannelInterfaceProgressAdaptorPrivate> const d;
 };
 
 } // namespace Server

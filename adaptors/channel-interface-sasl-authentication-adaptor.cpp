@@ -12,11 +12,7 @@ namespace Server {
 class ChannelInterfaceSASLAuthenticationAdaptorPrivate
 {
 public:
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    const QObject* checkedParent = nullptr;
-    const std::type_info* checkedParentType = nullptr;
-    AbstractChannelInterfaceSASLAuthentication* checkedInterface = nullptr;
+    InterfaceCheck<AbstractChannelInterfaceSASLAuthentication> interface;
 };
 
 ChannelInterfaceSASLAuthenticationAdaptor::ChannelInterfaceSASLAuthenticationAdaptor(QObject* parent)
@@ -31,7 +27,7 @@ ChannelInterfaceSASLAuthenticationAdaptor::~ChannelInterfaceSASLAuthenticationAd
 AbstractChannelInterfaceSASLAuthentication* ChannelInterfaceSASLAuthenticationAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractChannelInterfaceSASLAuthentication>(
-        parent(), d->checkedParent, d->checkedParentType, d->checkedInterface,
+        parent(), d->interface,
         "Server::AbstractChannelInterfaceSASLAuthentication* "
         "Server::ChannelInterfaceSASLAuthenticationAdaptor::getInterfaceOrFail() const",
         "AbstractChannelInterfaceSASLAuthentication");

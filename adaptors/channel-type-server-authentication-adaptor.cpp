@@ -12,11 +12,7 @@ namespace Server {
 class ChannelTypeServerAuthenticationAdaptorPrivate
 {
 public:
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    const QObject* checkedParent = nullptr;
-    const std::type_info* checkedParentType = nullptr;
-    AbstractChannelTypeServerAuthentication* checkedInterface = nullptr;
+    InterfaceCheck<AbstractChannelTypeServerAuthentication> interface;
 };
 
 ChannelTypeServerAuthenticationAdaptor::ChannelTypeServerAuthenticationAdaptor(QObject* parent)
@@ -30,7 +26,7 @@ ChannelTypeServerAuthenticationAdaptor::~ChannelTypeServerAuthenticationAdaptor(
 AbstractChannelTypeServerAuthentication* ChannelTypeServerAuthenticationAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractChannelTypeServerAuthentication>(
-        parent(), d->checkedParent, d->checkedParentType, d->checkedInterface,
+        parent(), d->interface,
         "Server::AbstractChannelTypeServerAuthentication* "
         "Server::ChannelTypeServerAuthenticationAdaptor::getInterfaceOrFail() const",
         "AbstractChannelTypeServerAuthentication");

@@ -6,8 +6,15 @@
 
 namespace Server {
 
+class ChannelTypeTextAdaptorPrivate
+{
+public:
+    InterfaceCheck<AbstractChannelTypeText> interface;
+};
+
 ChannelTypeTextAdaptor::ChannelTypeTextAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
+    , d(new ChannelTypeTextAdaptorPrivate)
 {
     relaySignals(this);
 }
@@ -17,7 +24,7 @@ ChannelTypeTextAdaptor::~ChannelTypeTextAdaptor() = default;
 AbstractChannelTypeText* ChannelTypeTextAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractChannelTypeText>(
-        parent(), checkedParent, checkedParentType, checkedInterface,
+        parent(), d->interface,
         "Server::AbstractChannelTypeText* Server::ChannelTypeTextAdaptor::getInterfaceOrFail() const",
         "AbstractChannelTypeText");
 }

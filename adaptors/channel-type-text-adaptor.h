@@ -8,11 +8,12 @@
 
 #include <TelepathyQt/Types>
 
-#include <typeinfo>
+#include <memory>
 
 namespace Server {
 
 class AbstractChannelTypeText;
+class ChannelTypeTextAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Channel.Type.Text on a channel that
@@ -69,11 +70,7 @@ Q_SIGNALS:
     void Sent(uint Timestamp, uint Type, const QString& Text);
 
 private:
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    mutable const QObject* checkedParent = nullptr;
-    mutable const std::type_info* checkedParentType = nullptr;
-    mutable AbstractChannelTypeText* checkedInterface = nullptr;
+    std::unique_ptr<ChannelTypeTextAdaptorPrivate> const d;
 };
 
 } // namespace Server

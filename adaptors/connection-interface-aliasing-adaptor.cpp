@@ -6,8 +6,15 @@
 
 namespace Server {
 
+class ConnectionInterfaceAliasingAdaptorPrivate
+{
+public:
+    InterfaceCheck<AbstractConnectionInterfaceAliasing> interface;
+};
+
 ConnectionInterfaceAliasingAdaptor::ConnectionInterfaceAliasingAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
+    , d(new ConnectionInterfaceAliasingAdaptorPrivate)
 {
     relaySignals(this);
 }
@@ -17,7 +24,7 @@ ConnectionInterfaceAliasingAdaptor::~ConnectionInterfaceAliasingAdaptor() = defa
 AbstractConnectionInterfaceAliasing* ConnectionInterfaceAliasingAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractConnectionInterfaceAliasing>(
-        parent(), checkedParent, checkedParentType, checkedInterface,
+        parent(), d->interface,
         "Server::AbstractConnectionInterfaceAliasing* Server::ConnectionInterfaceAliasingAdaptor::getInterfaceOrFail() const",
         "AbstractConnectionInterfaceAliasing");
 }

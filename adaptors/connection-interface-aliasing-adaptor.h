@@ -9,11 +9,12 @@
 
 #include <TelepathyQt/Types>
 
-#include <typeinfo>
+#include <memory>
 
 namespace Server {
 
 class AbstractConnectionInterfaceAliasing;
+class ConnectionInterfaceAliasingAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Connection.Interface.Aliasing on a
@@ -48,11 +49,7 @@ Q_SIGNALS:
     void AliasesChanged(const Tp::AliasPairList& Aliases);
 
 private:
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    mutable const QObject* checkedParent = nullptr;
-    mutable const std::type_info* checkedParentType = nullptr;
-    mutable AbstractConnectionInterfaceAliasing* checkedInterface = nullptr;
+    std::unique_ptr<ConnectionInterfaceAliasingAdaptorPrivate> const d;
 };
 
 } // namespace Server

@@ -6,8 +6,15 @@
 
 namespace Server {
 
+class ConnectionInterfaceAvatarsAdaptorPrivate
+{
+public:
+    InterfaceCheck<AbstractConnectionInterfaceAvatars> interface;
+};
+
 ConnectionInterfaceAvatarsAdaptor::ConnectionInterfaceAvatarsAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
+    , d(new ConnectionInterfaceAvatarsAdaptorPrivate)
 {
     relaySignals(this);
 }
@@ -17,7 +24,7 @@ ConnectionInterfaceAvatarsAdaptor::~ConnectionInterfaceAvatarsAdaptor() = defaul
 AbstractConnectionInterfaceAvatars* ConnectionInterfaceAvatarsAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractConnectionInterfaceAvatars>(
-        parent(), checkedParent, checkedParentType, checkedInterface,
+        parent(), d->interface,
         "Server::AbstractConnectionInterfaceAvatars* Server::ConnectionInterfaceAvatarsAdaptor::getInterfaceOrFail() const",
         "AbstractConnectionInterfaceAvatars");
 }

@@ -10,11 +10,12 @@
 
 #include <TelepathyQt/Types>
 
-#include <typeinfo>
+#include <memory>
 
 namespace Server {
 
 class AbstractConnectionInterfaceAvatars;
+class ConnectionInterfaceAvatarsAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Connection.Interface.Avatars on a
@@ -83,11 +84,7 @@ Q_SIGNALS:
     void AvatarRetrieved(uint Contact, const QString& Token, const QByteArray& Avatar, const QString& Type);
 
 private:
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    mutable const QObject* checkedParent = nullptr;
-    mutable const std::type_info* checkedParentType = nullptr;
-    mutable AbstractConnectionInterfaceAvatars* checkedInterface = nullptr;
+    std::unique_ptr<ConnectionInterfaceAvatarsAdaptorPrivate> const d;
 };
 
 } // namespace Server

@@ -7,8 +7,15 @@
 
 namespace Server {
 
+class ConnectionInterfaceContactGroupsAdaptorPrivate
+{
+public:
+    InterfaceCheck<AbstractConnectionInterfaceContactGroups> interface;
+};
+
 ConnectionInterfaceContactGroupsAdaptor::ConnectionInterfaceContactGroupsAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
+    , d(new ConnectionInterfaceContactGroupsAdaptorPrivate)
 {
     relaySignals(this);
 }
@@ -18,7 +25,7 @@ ConnectionInterfaceContactGroupsAdaptor::~ConnectionInterfaceContactGroupsAdapto
 AbstractConnectionInterfaceContactGroups* ConnectionInterfaceContactGroupsAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractConnectionInterfaceContactGroups>(
-        parent(), checkedParent, checkedParentType, checkedInterface,
+        parent(), d->interface,
         "Server::AbstractConnectionInterfaceContactGroups* "
         "Server::ConnectionInterfaceContactGroupsAdaptor::getInterfaceOrFail() const",
         "AbstractConnectionInterfaceContactGroups");

@@ -9,11 +9,12 @@
 
 #include <TelepathyQt/Types>
 
-#include <typeinfo>
+#include <memory>
 
 namespace Server {
 
 class AbstractConnectionInterfaceContactGroups;
+class ConnectionInterfaceContactGroupsAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Connection.Interface.ContactGroups on a
@@ -76,11 +77,7 @@ Q_SIGNALS:
 
 private:
     bool refuseBeforeList(const QDBusMessage& message, const QString& text);
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    mutable const QObject* checkedParent = nullptr;
-    mutable const std::type_info* checkedParentType = nullptr;
-    mutable AbstractConnectionInterfaceContactGroups* checkedInterface = nullptr;
+    std::unique_ptr<ConnectionInterfaceContactGroupsAdaptorPrivate> const d;
 };
 
 } // namespace Server

@@ -10,8 +10,17 @@
 
 namespace Server {
 
+class ConnectionInterfaceContactListAdaptorPrivate
+{
+public:
+    InterfaceCheck<AbstractConnectionInterfaceContactList> interface;
+    // The handle list of the last GetContactListAttributes, kept for the next.
+    Tp::UIntList handles;
+};
+
 ConnectionInterfaceContactListAdaptor::ConnectionInterfaceContactListAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
+    , d(new ConnectionInterfaceContactListAdaptorPrivate)
 {
     relaySignals(this);
 }
@@ -21,7 +30,7 @@ ConnectionInterfaceContactListAdaptor::~ConnectionInterfaceContactListAdaptor() 
 AbstractConnectionInterfaceContactList* ConnectionInterfaceContactListAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractConnectionInterfaceContactList>(
-        parent(), checkedParent, checkedParentType, checkedInterface,
+        parent(), d->interface,
         "Server::AbstractConnectionInterfaceContactList* "
         "Server::ConnectionInterfaceContactListAdaptor::getInterfaceOrFail() const",
         "AbstractConnectionInterfaceContactList");
@@ -101,7 +110,7 @@ Tp::ContactAttributesMap ConnectionInterfaceContactListAdaptor::GetContactListAt
             // allocator first merge all the small blocks the last answer
             // freed, which then serve this answer's values more slowly.
             Tp::UIntList handles;
-            handles.swap(m_handles);
+            handles.swap(d->handles);
             if (handles.isDetached())
                 handles.erase(handles.begin(), handles.end());
             else
@@ -113,7 +122,7 @@ Tp::ContactAttributesMap ConnectionInterfaceContactListAdaptor::GetContactListAt
             if (code == 0)
                 code = addInterfaceAttributes(connection, interfaces, attributes, &handles, &contacts);
             if (handles.isDetached())
-                m_handles.swap(handles);
+                d->handles.swap(handles);
             return code;
         },
         attributes);

@@ -9,11 +9,12 @@
 
 #include <TelepathyQt/Types>
 
-#include <typeinfo>
+#include <memory>
 
 namespace Server {
 
 class AbstractConnectionInterfaceContactList;
+class ConnectionInterfaceContactListAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Connection.Interface.ContactList on a
@@ -87,13 +88,7 @@ Q_SIGNALS:
 
 private:
     bool refuseBeforeList(const QDBusMessage& message, const QString& text);
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    mutable const QObject* checkedParent = nullptr;
-    mutable const std::type_info* checkedParentType = nullptr;
-    mutable AbstractConnectionInterfaceContactList* checkedInterface = nullptr;
-    // The handle list of the last GetContactListAttributes, kept for the next.
-    Tp::UIntList m_handles;
+    std::unique_ptr<ConnectionInterfaceContactListAdaptorPrivate> const d;
 };
 
 } // namespace Server

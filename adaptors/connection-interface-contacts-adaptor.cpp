@@ -9,6 +9,11 @@
 
 namespace Server {
 
+// Nothing yet: the private part is there for what a later version keeps.
+class ConnectionInterfaceContactsAdaptorPrivate
+{
+};
+
 namespace {
 
 AbstractConnection* connection(const QObject* adaptor)

@@ -9,7 +9,11 @@
 
 #include <TelepathyQt/Types>
 
+#include <memory>
+
 namespace Server {
+
+class ConnectionInterfaceContactsAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Connection.Interface.Contacts on an
@@ -48,6 +52,9 @@ public Q_SLOTS:
      */
     Tp::ContactAttributesMap GetContactAttributes(Tp::UIntList Handles, const QStringList& Interfaces, bool Hold,
                                                   const QDBusMessage& message);
+
+private:
+    std::unique_ptr<ConnectionInterfaceContactsAdaptorPrivate> const d;
 };
 
 } // namespace Server

@@ -11,7 +11,11 @@
 
 #include <TelepathyQt/Types>
 
+#include <memory>
+
 namespace Server {
+
+class ConnectionInterfaceRequestsAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Connection.Interface.Requests on an
@@ -59,6 +63,9 @@ Q_SIGNALS:
     void ChannelClosed(const QDBusObjectPath& Removed);
     /** D-Bus signal NewChannels: relayed from the connection's signal of the same name; emit that one, not this. */
     void NewChannels(Tp::ChannelDetailsList Channels);
+
+private:
+    std::unique_ptr<ConnectionInterfaceRequestsAdaptorPrivate> const d;
 };
 
 } // namespace Server

@@ -7,8 +7,15 @@
 
 namespace Server {
 
+class ConnectionInterfaceSimplePresenceAdaptorPrivate
+{
+public:
+    InterfaceCheck<AbstractConnectionInterfaceSimplePresence> interface;
+};
+
 ConnectionInterfaceSimplePresenceAdaptor::ConnectionInterfaceSimplePresenceAdaptor(QObject* parent)
     : QDBusAbstractAdaptor(parent)
+    , d(new ConnectionInterfaceSimplePresenceAdaptorPrivate)
 {
     relaySignals(this);
 }
@@ -18,7 +25,7 @@ ConnectionInterfaceSimplePresenceAdaptor::~ConnectionInterfaceSimplePresenceAdap
 AbstractConnectionInterfaceSimplePresence* ConnectionInterfaceSimplePresenceAdaptor::getInterfaceOrFail() const
 {
     return interfaceOrFail<AbstractConnectionInterfaceSimplePresence>(
-        parent(), checkedParent, checkedParentType, checkedInterface,
+        parent(), d->interface,
         "Server::AbstractConnectionInterfaceSimplePresence* "
         "Server::ConnectionInterfaceSimplePresenceAdaptor::getInterfaceOrFail() const",
         "AbstractConnectionInterfaceSimplePresence");

@@ -8,11 +8,12 @@
 
 #include <TelepathyQt/Types>
 
-#include <typeinfo>
+#include <memory>
 
 namespace Server {
 
 class AbstractConnectionInterfaceSimplePresence;
+class ConnectionInterfaceSimplePresenceAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.Connection.Interface.SimplePresence on a
@@ -53,11 +54,7 @@ Q_SIGNALS:
     void PresencesChanged(const Tp::SimpleContactPresences& Presence);
 
 private:
-    // What getInterfaceOrFail() found last, and the parent and the parent's
-    // dynamic type it found it for; checked again when either has changed.
-    mutable const QObject* checkedParent = nullptr;
-    mutable const std::type_info* checkedParentType = nullptr;
-    mutable AbstractConnectionInterfaceSimplePresence* checkedInterface = nullptr;
+    std::unique_ptr<ConnectionInterfaceSimplePresenceAdaptorPrivate> const d;
 };
 
 } // namespace Server

@@ -7,6 +7,11 @@
 
 namespace Server {
 
+// Nothing yet: the private part is there for what a later version keeps.
+class ConnectionManagerAdaptorPrivate
+{
+};
+
 namespace {
 
 AbstractConnectionManager* manager(QObject* adaptor)

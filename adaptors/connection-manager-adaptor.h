@@ -11,7 +11,11 @@
 
 #include <TelepathyQt/Types>
 
+#include <memory>
+
 namespace Server {
+
+class ConnectionManagerAdaptorPrivate;
 
 /**
  * Exports org.freedesktop.Telepathy.ConnectionManager on an
@@ -60,6 +64,9 @@ Q_SIGNALS:
      * this.
      */
     void NewConnection(const QString& busName, const QDBusObjectPath& objectPath, const QString& protocol);
+
+private:
+    std::unique_ptr<ConnectionManagerAdaptorPrivate> const d;
 };
 
 } // namespace Server

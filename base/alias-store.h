@@ -46,7 +46,7 @@ public:
     int SetAliases(const Tp::AliasMap& Aliases) override;
 
 private:
-    std::unique_ptr<AliasStorePrivate> d;
+    std::unique_ptr<AliasStorePrivate> const d;
 };
 
 } // namespace Server

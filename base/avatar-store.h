@@ -54,7 +54,7 @@ public:
     int ClearAvatar() override;
 
 private:
-    std::unique_ptr<AvatarStorePrivate> d;
+    std::unique_ptr<AvatarStorePrivate> const d;
 };
 
 } // namespace Server

@@ -59,7 +59,7 @@ protected:
     virtual BaseConnection* createConnection(const QVariantMap& parameters, int& error) = 0;
 
 private:
-    std::unique_ptr<BaseConnectionManagerPrivate> d;
+    std::unique_ptr<BaseConnectionManagerPrivate> const d;
 };
 
 } // namespace Server

@@ -240,7 +240,7 @@ protected:
 
 private:
     friend class BaseConnectionPrivate;
-    std::unique_ptr<BaseConnectionPrivate> d;
+    std::unique_ptr<BaseConnectionPrivate> const d;
 };
 
 } // namespace Server

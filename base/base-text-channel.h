@@ -185,7 +185,7 @@ protected:
 
 private:
     friend class BaseTextChannelPrivate;
-    std::unique_ptr<BaseTextChannelPrivate> d;
+    std::unique_ptr<BaseTextChannelPrivate> const d;
 };
 
 } // namespace Server

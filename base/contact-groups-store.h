@@ -46,7 +46,7 @@ public:
     int contactGroups(const Tp::UIntList& handles, QMap<uint, QStringList>& groups) override;
 
 private:
-    std::unique_ptr<ContactGroupsStorePrivate> d;
+    std::unique_ptr<ContactGroupsStorePrivate> const d;
 };
 
 } // namespace Server

@@ -47,7 +47,7 @@ public:
     int contactList(Tp::ContactSubscriptionMap& contacts) override;
 
 private:
-    std::unique_ptr<ContactListStorePrivate> d;
+    std::unique_ptr<ContactListStorePrivate> const d;
 };
 
 } // namespace Server

@@ -98,7 +98,7 @@ public:
     static QString caseFolded(const QString& identifier);
 
 private:
-    std::unique_ptr<HandleRepositoryPrivate> d;
+    std::unique_ptr<HandleRepositoryPrivate> const d;
 };
 
 } // namespace Server

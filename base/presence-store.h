@@ -58,7 +58,7 @@ public:
     int GetPresences(const Tp::UIntList& Contacts, Tp::SimpleContactPresences& Presence) override;
 
 private:
-    std::unique_ptr<PresenceStorePrivate> d;
+    std::unique_ptr<PresenceStorePrivate> const d;
 };
 
 } // namespace Server

@@ -1,5 +1,10 @@
 #include "channel-interface-download-proxy.h"
 
+// Nothing yet: the private part is there for what a later version keeps.
+class ChannelInterfaceDownloadProxyPrivate
+{
+};
+
 ChannelInterfaceDownloadProxy::ChannelInterfaceDownloadProxy(const QString& service, const QString& path,
                                                              const QDBusConnection& connection, QObject* parent)
     : QDBusAbstractInterface(service, path, "org.freedesktop.Telepathy.Channel.Interface.Download", connection, parent)

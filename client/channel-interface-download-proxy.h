@@ -7,6 +7,10 @@
 #include <QDBusConnection>
 #include <QDBusPendingReply>
 
+#include <memory>
+
+class ChannelInterfaceDownloadProxyPrivate;
+
 /**
  * Client side of org.freedesktop.Telepathy.Channel.Interface.Download on a
  * remote channel. Calls are asynchronous; the remote Started and Completed
@@ -55,6 +59,9 @@ Q_SIGNALS:
     void Completed(const QString& Message_Id, uint Status_Code);
     /** The channel's Started signal: the download of @p Message_Id began. */
     void Started(const QString& Message_Id);
+
+private:
+    std::unique_ptr<ChannelInterfaceDownloadProxyPrivate> const d;
 };
 
 #endif

@@ -6,6 +6,11 @@
 
 namespace Server {
 
+// Nothing yet: the private part is there for what a later version keeps.
+class AbstractChannelPrivate
+{
+};
+
 namespace {
 
 // A channel lives under a service, normally its connection; anything else

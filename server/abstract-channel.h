@@ -5,7 +5,11 @@
 
 #include <QVariantMap>
 
+#include <memory>
+
 namespace Server {
+
+class AbstractChannelPrivate;
 
 /**
  * Base of every channel: published under its connection's bus name at the
@@ -78,6 +82,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     /** Channel.Closed: emit it when the channel has closed (Close() or the network), then stopService(). */
     void Closed();
+
+private:
+    std::unique_ptr<AbstractChannelPrivate> const d;
 };
 
 } // namespace Server

@@ -4,9 +4,15 @@
 
 namespace Server {
 
+class AbstractConnectionManagerPrivate
+{
+public:
+    QString protocol;
+};
+
 AbstractConnectionManager::AbstractConnectionManager(const QString& name, const QString& protocol, QObject* parent)
     : AbstractService(name, parent)
-    , m_protocol(protocol)
+    , d(new AbstractConnectionManagerPrivate{protocol})
 {
 }
 
@@ -32,7 +38,7 @@ QString AbstractConnectionManager::getBusName() const
 
 QString AbstractConnectionManager::MyProtocol() const
 {
-    return m_protocol;
+    return d->protocol;
 }
 
 } // namespace Server

@@ -8,7 +8,11 @@
 
 #include <TelepathyQt/Types>
 
+#include <memory>
+
 namespace Server {
+
+class AbstractConnectionManagerPrivate;
 
 /**
  * The connection manager a Telepathy client finds on the bus as
@@ -68,7 +72,7 @@ Q_SIGNALS:
     void NewConnection(const QString& busName, const QDBusObjectPath& objectPath, const QString& protocol);
 
 private:
-    QString m_protocol;
+    std::unique_ptr<AbstractConnectionManagerPrivate> const d;
 };
 
 } // namespace Server

@@ -16,13 +16,20 @@
 
 namespace Server {
 
+class AbstractConnectionPrivate
+{
+public:
+    QString connectionManagerName;
+    // With "-" as "_", as in the bus name and object path.
+    QString protocol;
+};
+
 AbstractConnection::AbstractConnection(const QString& connectionManagerName, const QString& protocol,
                                        const QString& name, QObject* parent)
     : AbstractService(name, parent)
-    , m_connectionManagerName(connectionManagerName)
-    , m_protocol(protocol)
+    , d(new AbstractConnectionPrivate{connectionManagerName, protocol})
 {
-    m_protocol.replace(QLatin1Char('-'), QLatin1Char('_'));
+    d->protocol.replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
 AbstractConnection::~AbstractConnection() = default;
@@ -67,19 +74,19 @@ void AbstractConnection::startService()
 
 QString AbstractConnection::getObjectPath() const
 {
-    return QStringLiteral("/org/freedesktop/Telepathy/Connection/") + m_connectionManagerName + QLatin1Char('/')
-        + m_protocol + QLatin1Char('/') + getName();
+    return QStringLiteral("/org/freedesktop/Telepathy/Connection/") + d->connectionManagerName + QLatin1Char('/')
+        + d->protocol + QLatin1Char('/') + getName();
 }
 
 QString AbstractConnection::getBusName() const
 {
-    return QStringLiteral("org.freedesktop.Telepathy.Connection.") + m_connectionManagerName + QLatin1Char('.')
-        + m_protocol + QLatin1Char('.') + getName();
+    return QStringLiteral("org.freedesktop.Telepathy.Connection.") + d->connectionManagerName + QLatin1Char('.')
+        + d->protocol + QLatin1Char('.') + getName();
 }
 
 QString AbstractConnection::getProtocol() const
 {
-    return m_protocol;
+    return d->protocol;
 }
 
 bool AbstractConnection::hasImmortalHandles() const

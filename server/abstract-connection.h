@@ -10,7 +10,11 @@
 
 #include <TelepathyQt/Types>
 
+#include <memory>
+
 namespace Server {
+
+class AbstractConnectionPrivate;
 
 /**
  * One account's connection, published as
@@ -160,8 +164,7 @@ Q_SIGNALS:
     void NewChannels(Tp::ChannelDetailsList Channels);
 
 private:
-    QString m_connectionManagerName;
-    QString m_protocol;
+    std::unique_ptr<AbstractConnectionPrivate> const d;
 };
 
 } // namespace Server

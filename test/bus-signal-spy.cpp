@@ -2,14 +2,22 @@
 
 namespace VeskoTest {
 
+class BusSignalSpyPrivate
+{
+public:
+    QDBusConnection connection;
+    QString path;
+    QString interface;
+    QString name;
+    bool valid = false;
+    QList<QDBusMessage> messages;
+};
+
 BusSignalSpy::BusSignalSpy(const QString& path, const QString& interface, const QString& name,
                            const QDBusConnection& connection)
-    : m_connection(connection)
-    , m_path(path)
-    , m_interface(interface)
-    , m_name(name)
+    : d(new BusSignalSpyPrivate{connection, path, interface, name, false, {}})
 {
-    m_valid = m_connection.connect(QString(), path, interface, name, this, SLOT(onSignal(QDBusMessage)));
+    d->valid = d->connection.connect(QString(), path, interface, name, this, SLOT(onSignal(QDBusMessage)));
     // The match rule reaches the bus asynchronously; a round trip on the same
     // connection makes sure it is in place before the test goes on.
     BusTest::call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -18,17 +26,27 @@ BusSignalSpy::BusSignalSpy(const QString& path, const QString& interface, const 
 
 BusSignalSpy::~BusSignalSpy()
 {
-    m_connection.disconnect(QString(), m_path, m_interface, m_name, this, SLOT(onSignal(QDBusMessage)));
+    d->connection.disconnect(QString(), d->path, d->interface, d->name, this, SLOT(onSignal(QDBusMessage)));
+}
+
+bool BusSignalSpy::isValid() const
+{
+    return d->valid;
+}
+
+const QList<QDBusMessage>& BusSignalSpy::messages() const
+{
+    return d->messages;
 }
 
 bool BusSignalSpy::wait(int count, int timeout)
 {
-    return BusTest::waitFor([this, count] { return messages.size() >= count; }, timeout);
+    return BusTest::waitFor([this, count] { return d->messages.size() >= count; }, timeout);
 }
 
 void BusSignalSpy::onSignal(const QDBusMessage& message)
 {
-    messages.append(message);
+    d->messages.append(message);
 }
 
 } // namespace VeskoTest

@@ -10,7 +10,11 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace VeskoTest {
+
+class BusSignalSpyPrivate;
 
 /**
  * Collects one D-Bus signal, from any sender, as a client connection
@@ -31,9 +35,9 @@ public:
     ~BusSignalSpy() override;
 
     /** Whether the match could be added. */
-    bool isValid() const { return m_valid; }
+    bool isValid() const;
     /** The signals received so far, in order. */
-    QList<QDBusMessage> messages;
+    const QList<QDBusMessage>& messages() const;
     /** Serves the event loop until at least @p count signals arrived (true) or @p timeout ms passed. */
     bool wait(int count = 1, int timeout = 5000);
 
@@ -41,11 +45,7 @@ private Q_SLOTS:
     void onSignal(const QDBusMessage& message);
 
 private:
-    QDBusConnection m_connection;
-    QString m_path;
-    QString m_interface;
-    QString m_name;
-    bool m_valid = false;
+    std::unique_ptr<BusSignalSpyPrivate> const d;
 };
 
 } // namespace VeskoTest

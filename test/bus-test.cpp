@@ -11,6 +11,11 @@
 
 namespace VeskoTest {
 
+// Nothing yet: the private part is there for what a later version keeps.
+class BusTestPrivate
+{
+};
+
 namespace {
 
 const char clientConnectionName[] = "vesko-test-client";
@@ -21,6 +26,8 @@ BusTest::BusTest(QObject* parent)
     : QObject(parent)
 {
 }
+
+BusTest::~BusTest() = default;
 
 QDBusConnection BusTest::client()
 {

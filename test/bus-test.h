@@ -15,8 +15,11 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 namespace VeskoTest {
+
+class BusTestPrivate;
 
 /**
  * Base of a bus test (a QtTest object) and its call-and-wait helpers.
@@ -35,6 +38,8 @@ class TELEPATHY_VESKO_TEST_EXPORT BusTest : public QObject
 public:
     /** Constructs the test object; nothing touches the bus yet. */
     explicit BusTest(QObject* parent = nullptr);
+    /** Destroys the test object. */
+    ~BusTest() override;
 
     /** The connection calls are made from: never one a service is published on. */
     static QDBusConnection client();
@@ -67,6 +72,9 @@ public:
     static bool hasOwner(const QString& service);
     /** The unique name owning @p service, or an empty string. */
     static QString ownerOf(const QString& service);
+
+private:
+    std::unique_ptr<BusTestPrivate> const d;
 };
 
 } // namespace VeskoTest

@@ -23,6 +23,14 @@ QStringList& addedFolders()
 
 } // namespace
 
+class ManagerActivationPrivate
+{
+public:
+    QString name;
+    // The process this object started.
+    uint started = 0;
+};
+
 void ManagerActivation::addDataFolder(const QString& folder)
 {
     QStringList& added = addedFolders();
@@ -35,7 +43,7 @@ void ManagerActivation::addDataFolder(const QString& folder)
 }
 
 ManagerActivation::ManagerActivation(const QString& managerName)
-    : m_name(managerName)
+    : d(new ManagerActivationPrivate{managerName})
 {
 }
 
@@ -46,12 +54,12 @@ ManagerActivation::~ManagerActivation()
 
 QString ManagerActivation::busName() const
 {
-    return QLatin1String("org.freedesktop.Telepathy.ConnectionManager.") + m_name;
+    return QLatin1String("org.freedesktop.Telepathy.ConnectionManager.") + d->name;
 }
 
 QString ManagerActivation::objectPath() const
 {
-    return QLatin1String("/org/freedesktop/Telepathy/ConnectionManager/") + m_name;
+    return QLatin1String("/org/freedesktop/Telepathy/ConnectionManager/") + d->name;
 }
 
 bool ManagerActivation::start(int timeout)
@@ -63,8 +71,8 @@ bool ManagerActivation::start(int timeout)
         return false;
     if (!BusTest::waitFor([this] { return BusTest::hasOwner(busName()); }, timeout))
         return false;
-    if (!wasRunning && !m_started)
-        m_started = processId();
+    if (!wasRunning && !d->started)
+        d->started = processId();
     return true;
 }
 
@@ -80,12 +88,12 @@ uint ManagerActivation::processId() const
 
 bool ManagerActivation::stop(int timeout)
 {
-    if (!m_started)
+    if (!d->started)
         return true;
     // Only the process this object started, and only while it still owns the name.
-    if (processId() == m_started)
-        ::kill(pid_t(m_started), SIGTERM);
-    m_started = 0;
+    if (processId() == d->started)
+        ::kill(pid_t(d->started), SIGTERM);
+    d->started = 0;
     return BusTest::waitFor([this] { return !BusTest::hasOwner(busName()); }, timeout);
 }
 

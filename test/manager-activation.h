@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace VeskoTest {
+
+class ManagerActivationPrivate;
 
 /**
  * Starts a connection manager the way account managers do: by D-Bus
@@ -65,8 +69,7 @@ public:
     bool stop(int timeout = 5000);
 
 private:
-    QString m_name;
-    uint m_started = 0; // the process this object started
+    std::unique_ptr<ManagerActivationPrivate> const d;
 };
 
 } // namespace VeskoTest

@@ -17,13 +17,21 @@ const char ownedMarker[] = "VESKO_TEST_PRIVATE_BUS";
 
 } // namespace
 
+class PrivateBusPrivate
+{
+public:
+    pid_t pid = -1;
+    QString address;
+};
+
 PrivateBus::PrivateBus()
+    : d(new PrivateBusPrivate)
 {
     // Never fall back to a bus found in the environment: only one that a
     // test of this project started (and marked) is reused.
     const QByteArray inherited = qgetenv(ownedMarker);
     if (!inherited.isEmpty() && inherited == qgetenv("DBUS_SESSION_BUS_ADDRESS")) {
-        m_address = QString::fromUtf8(inherited);
+        d->address = QString::fromUtf8(inherited);
         return;
     }
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -32,8 +40,8 @@ PrivateBus::PrivateBus()
     if (pipe(fds) != 0)
         return;
     const pid_t parent = getpid();
-    m_pid = fork();
-    if (m_pid == 0) {
+    d->pid = fork();
+    if (d->pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
@@ -45,7 +53,7 @@ PrivateBus::PrivateBus()
         _exit(127);
     }
     close(fds[1]);
-    if (m_pid < 0) {
+    if (d->pid < 0) {
         close(fds[0]);
         return;
     }
@@ -59,17 +67,27 @@ PrivateBus::PrivateBus()
         fprintf(stderr, "PrivateBus: dbus-daemon did not start\n");
         return;
     }
-    m_address = QString::fromUtf8(line);
+    d->address = QString::fromUtf8(line);
     qputenv("DBUS_SESSION_BUS_ADDRESS", line);
     qputenv(ownedMarker, line);
 }
 
 PrivateBus::~PrivateBus()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
+    if (d->pid > 0) {
+        kill(d->pid, SIGTERM);
+        waitpid(d->pid, nullptr, 0);
     }
+}
+
+bool PrivateBus::isRunning() const
+{
+    return !d->address.isEmpty();
+}
+
+QString PrivateBus::address() const
+{
+    return d->address;
 }
 
 } // namespace VeskoTest

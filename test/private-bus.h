@@ -5,9 +5,13 @@
 
 #include <QString>
 
+#include <memory>
+
 #include <sys/types.h>
 
 namespace VeskoTest {
+
+class PrivateBusPrivate;
 
 /**
  * A dbus-daemon of the test's own, made the session bus of the process
@@ -33,13 +37,12 @@ public:
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     /** Whether the bus is up: a test should give up when it is not. */
-    bool isRunning() const { return !m_address.isEmpty(); }
+    bool isRunning() const;
     /** The bus address, as put into DBUS_SESSION_BUS_ADDRESS. */
-    QString address() const { return m_address; }
+    QString address() const;
 
 private:
-    pid_t m_pid = -1;
-    QString m_address;
+    std::unique_ptr<PrivateBusPrivate> const d;
 };
 
 } // namespace VeskoTest

@@ -382,7 +382,18 @@ QVariantList readArguments(DBusMessage* message)
 
 } // namespace
 
+class RawCallerPrivate
+{
+public:
+    DBusConnection* connection = nullptr;
+    // Replies not yet taken by a wait, and every reply received.
+    QList<RawReply> received;
+    QList<RawReply> history;
+    QList<RawSignal> signalsReceived;
+};
+
 RawCaller::RawCaller()
+    : d(new RawCallerPrivate)
 {
     qRegisterMetaType<RawVariant>();
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -402,20 +413,35 @@ RawCaller::RawCaller()
         dbus_connection_unref(connection);
         return;
     }
-    m_connection = connection;
+    d->connection = connection;
 }
 
 RawCaller::~RawCaller()
 {
-    if (m_connection) {
-        dbus_connection_close(m_connection);
-        dbus_connection_unref(m_connection);
+    if (d->connection) {
+        dbus_connection_close(d->connection);
+        dbus_connection_unref(d->connection);
     }
+}
+
+bool RawCaller::isConnected() const
+{
+    return d->connection != nullptr;
+}
+
+QList<RawReply> RawCaller::allReplies() const
+{
+    return d->history;
+}
+
+QList<RawSignal> RawCaller::receivedSignals() const
+{
+    return d->signalsReceived;
 }
 
 QString RawCaller::uniqueName() const
 {
-    return m_connection ? QString::fromUtf8(dbus_bus_get_unique_name(m_connection)) : QString();
+    return d->connection ? QString::fromUtf8(dbus_bus_get_unique_name(d->connection)) : QString();
 }
 
 quint32 RawCaller::send(const QString& service, const QString& path, const QString& interface,
@@ -433,7 +459,7 @@ quint32 RawCaller::sendWithoutReply(const QString& service, const QString& path,
 quint32 RawCaller::sendCall(const QString& service, const QString& path, const QString& interface,
                             const QString& member, const QVariantList& arguments, bool autoStart, bool wantReply)
 {
-    if (!m_connection)
+    if (!d->connection)
         return 0;
     DBusMessage* message = newCall(service, path, interface, member, arguments);
     if (!message)
@@ -441,10 +467,10 @@ quint32 RawCaller::sendCall(const QString& service, const QString& path, const Q
     dbus_message_set_auto_start(message, autoStart);
     dbus_message_set_no_reply(message, !wantReply);
     dbus_uint32_t serial = 0;
-    if (!dbus_connection_send(m_connection, message, &serial))
+    if (!dbus_connection_send(d->connection, message, &serial))
         serial = 0;
     dbus_message_unref(message);
-    dbus_connection_flush(m_connection);
+    dbus_connection_flush(d->connection);
     return serial;
 }
 
@@ -468,10 +494,10 @@ void RawCaller::pump(int ms)
     // The service under test may live on this thread's event loop.
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!m_connection)
+    if (!d->connection)
         return;
-    dbus_connection_read_write(m_connection, ms);
-    while (DBusMessage* message = dbus_connection_pop_message(m_connection)) {
+    dbus_connection_read_write(d->connection, ms);
+    while (DBusMessage* message = dbus_connection_pop_message(d->connection)) {
         const int type = dbus_message_get_type(message);
         if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR) {
             RawReply reply;
@@ -484,8 +510,8 @@ void RawCaller::pump(int ms)
                 if (argument.userType() == QMetaType::QString)
                     reply.strings << argument.toString();
             }
-            m_received << reply;
-            m_history << reply;
+            d->received << reply;
+            d->history << reply;
         } else if (type == DBUS_MESSAGE_TYPE_SIGNAL) {
             RawSignal signal;
             signal.sender = QString::fromUtf8(dbus_message_get_sender(message));
@@ -495,7 +521,7 @@ void RawCaller::pump(int ms)
             signal.arguments = readArguments(message);
             // The bus's own greeting is not something a test asked for.
             if (signal.member != QLatin1String("NameAcquired"))
-                m_signals << signal;
+                d->signalsReceived << signal;
         }
         dbus_message_unref(message);
     }
@@ -503,7 +529,7 @@ void RawCaller::pump(int ms)
 
 bool RawCaller::hasReplyTo(quint32 serial) const
 {
-    for (const RawReply& reply : m_received) {
+    for (const RawReply& reply : d->received) {
         if (reply.replySerial == serial)
             return true;
     }
@@ -513,10 +539,10 @@ bool RawCaller::hasReplyTo(quint32 serial) const
 QList<RawReply> RawCaller::takeReplies(quint32 serial)
 {
     QList<RawReply> taken;
-    for (auto it = m_received.begin(); it != m_received.end();) {
+    for (auto it = d->received.begin(); it != d->received.end();) {
         if (it->replySerial == serial) {
             taken << *it;
-            it = m_received.erase(it);
+            it = d->received.erase(it);
         } else {
             ++it;
         }
@@ -527,7 +553,7 @@ QList<RawReply> RawCaller::takeReplies(quint32 serial)
 int RawCaller::replyCount(quint32 serial) const
 {
     int count = 0;
-    for (const RawReply& reply : m_history) {
+    for (const RawReply& reply : d->history) {
         if (reply.replySerial == serial)
             ++count;
     }
@@ -569,7 +595,7 @@ QStringList RawCaller::callUntilOwned(const QString& service, const QString& pat
     // very moment its name is granted.
     const int inFlight = 32;
     QStringList outcomes;
-    if (!m_connection)
+    if (!d->connection)
         return outcomes;
     QSet<quint32> outstanding;
     bool answered = false;
@@ -580,12 +606,12 @@ QStringList RawCaller::callUntilOwned(const QString& service, const QString& pat
             DBusMessage* message = newCall(service, path, interface, member, QVariantList());
             dbus_message_set_auto_start(message, FALSE);
             dbus_uint32_t serial = 0;
-            if (dbus_connection_send(m_connection, message, &serial))
+            if (dbus_connection_send(d->connection, message, &serial))
                 outstanding.insert(serial);
             dbus_message_unref(message);
         }
-        dbus_connection_read_write(m_connection, answered || outstanding.size() >= inFlight ? 5 : 0);
-        while (DBusMessage* message = dbus_connection_pop_message(m_connection)) {
+        dbus_connection_read_write(d->connection, answered || outstanding.size() >= inFlight ? 5 : 0);
+        while (DBusMessage* message = dbus_connection_pop_message(d->connection)) {
             const int type = dbus_message_get_type(message);
             if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR) {
                 RawReply reply;

@@ -11,9 +11,13 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 struct DBusConnection;
 
 namespace VeskoTest {
+
+class RawCallerPrivate;
 
 /**
  * A D-Bus variant as RawCaller reads it: the signature of the value it held
@@ -89,7 +93,7 @@ public:
     RawCaller& operator=(const RawCaller&) = delete;
 
     /** Whether the connection to the bus is open and registered. */
-    bool isConnected() const { return m_connection != nullptr; }
+    bool isConnected() const;
     /** The caller's unique name on the bus; empty when not connected. */
     QString uniqueName() const;
 
@@ -139,7 +143,7 @@ public:
      */
     int replyCount(quint32 serial) const;
     /** Every reply and error received so far, in order, taken or not. */
-    QList<RawReply> allReplies() const { return m_history; }
+    QList<RawReply> allReplies() const;
 
     /**
      * Adds a match rule (e.g. "type='signal',sender='org.example'") on the
@@ -148,7 +152,7 @@ public:
      */
     bool addMatch(const QString& rule, int timeout = 5000);
     /** The signals received so far through addMatch() rules, in order. */
-    QList<RawSignal> receivedSignals() const { return m_signals; }
+    QList<RawSignal> receivedSignals() const;
     /**
      * Waits until a received signal satisfies @p accept (checking the ones
      * already there first), up to @p timeout ms; returns its index in
@@ -180,10 +184,7 @@ private:
     QList<RawReply> takeReplies(quint32 serial);
     bool hasReplyTo(quint32 serial) const;
 
-    DBusConnection* m_connection = nullptr;
-    QList<RawReply> m_received;
-    QList<RawReply> m_history;
-    QList<RawSignal> m_signals;
+    std::unique_ptr<RawCallerPrivate> const d;
 };
 
 template<typename Predicate>
@@ -192,11 +193,12 @@ int RawCaller::waitForSignal(Predicate accept, int timeout, int from)
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        for (int i = from; i < m_signals.size(); ++i) {
-            if (accept(m_signals.at(i)))
+        const QList<RawSignal> received = receivedSignals();
+        for (int i = from; i < received.size(); ++i) {
+            if (accept(received.at(i)))
                 return i;
         }
-        from = m_signals.size();
+        from = received.size();
         if (timer.elapsed() >= timeout)
             return -1;
         pump(10);

@@ -2,6 +2,8 @@
 
 #include "bus-test.h"
 
+#include <QProcess>
+
 namespace VeskoTest {
 
 namespace {
@@ -15,23 +17,38 @@ QByteArray field(const QByteArray& line, const QByteArray& name)
 
 } // namespace
 
-ReplyMonitor::ReplyMonitor(const QString& controlEntry)
-    : m_controlEntry(controlEntry)
+class ReplyMonitorPrivate
 {
+public:
+    QString controlEntry;
+    QProcess process;
+    QByteArray output;
+    bool ready = false;
+};
+
+ReplyMonitor::ReplyMonitor(const QString& controlEntry)
+    : d(new ReplyMonitorPrivate)
+{
+    d->controlEntry = controlEntry;
     const QString to = BusTest::clientName();
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral("dbus-monitor"),
+    d->process.setProcessChannelMode(QProcess::MergedChannels);
+    d->process.start(QStringLiteral("dbus-monitor"),
                     {QStringLiteral("--session"), QStringLiteral("--monitor"),
                      QStringLiteral("type='method_return',destination='%1'").arg(to),
                      QStringLiteral("type='error',destination='%1'").arg(to)});
     // A monitor loses its unique name once its rules are in place.
-    m_ready = BusTest::waitFor([this] { return read().contains("member=NameLost"); });
+    d->ready = BusTest::waitFor([this] { return read().contains("member=NameLost"); });
 }
 
 ReplyMonitor::~ReplyMonitor()
 {
-    m_process.kill();
-    m_process.waitForFinished();
+    d->process.kill();
+    d->process.waitForFinished();
+}
+
+bool ReplyMonitor::isReady() const
+{
+    return d->ready;
 }
 
 QStringList ReplyMonitor::replies()
@@ -57,14 +74,14 @@ QStringList ReplyMonitor::replies()
 
 QStringList ReplyMonitor::untilControl()
 {
-    BusTest::waitFor([this] { return replies().contains(m_controlEntry); });
+    BusTest::waitFor([this] { return replies().contains(d->controlEntry); });
     return replies();
 }
 
 QByteArray ReplyMonitor::read()
 {
-    m_output += m_process.readAll();
-    return m_output;
+    d->output += d->process.readAll();
+    return d->output;
 }
 
 } // namespace VeskoTest

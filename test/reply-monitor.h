@@ -4,11 +4,14 @@
 #include <telepathy-vesko/test/telepathy-vesko-test-export.h>
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace VeskoTest {
+
+class ReplyMonitorPrivate;
 
 /**
  * Every reply and error the bus carries to BusTest::client(), seen by a
@@ -36,7 +39,7 @@ public:
     ReplyMonitor& operator=(const ReplyMonitor&) = delete;
 
     /** Whether the monitor watches; a test should give up when it does not. */
-    bool isReady() const { return m_ready; }
+    bool isReady() const;
     /** The replies seen so far, in order. */
     QStringList replies();
     /** The replies up to the answer of the control call: once it is here, everything before it is. */
@@ -45,10 +48,7 @@ public:
 private:
     QByteArray read();
 
-    QString m_controlEntry;
-    QProcess m_process;
-    QByteArray m_output;
-    bool m_ready = false;
+    std::unique_ptr<ReplyMonitorPrivate> const d;
 };
 
 } // namespace VeskoTest

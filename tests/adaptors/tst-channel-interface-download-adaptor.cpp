@@ -233,16 +233,16 @@ private Q_SLOTS:
         // others would be too.
         QVERIFY(closed.wait());
         if (!typedAsTheAdaptor) {
-            QVERIFY(started.messages.isEmpty());
-            QVERIFY(completed.messages.isEmpty());
+            QVERIFY(started.messages().isEmpty());
+            QVERIFY(completed.messages().isEmpty());
             return;
         }
-        QCOMPARE(started.messages.size(), 1);
-        QCOMPARE(started.messages[0].signature(), QStringLiteral("s"));
-        QCOMPARE(started.messages[0].arguments(), QVariantList{QStringLiteral("m7")});
-        QCOMPARE(completed.messages.size(), 1);
-        QCOMPARE(completed.messages[0].signature(), QStringLiteral("su"));
-        QCOMPARE(completed.messages[0].arguments(), (QVariantList{QStringLiteral("m7"), 404u}));
+        QCOMPARE(started.messages().size(), 1);
+        QCOMPARE(started.messages()[0].signature(), QStringLiteral("s"));
+        QCOMPARE(started.messages()[0].arguments(), QVariantList{QStringLiteral("m7")});
+        QCOMPARE(completed.messages().size(), 1);
+        QCOMPARE(completed.messages()[0].signature(), QStringLiteral("su"));
+        QCOMPARE(completed.messages()[0].arguments(), (QVariantList{QStringLiteral("m7"), 404u}));
     }
 
     void missingInterfaceEndsTheProcess_data()

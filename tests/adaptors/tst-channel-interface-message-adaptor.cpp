@@ -748,23 +748,23 @@ private Q_SLOTS:
         // others would be too.
         QVERIFY(closed.wait());
         if (!spelledAsTheAdaptor) {
-            QVERIFY(received.messages.isEmpty());
-            QVERIFY(sent.messages.isEmpty());
-            QVERIFY(removed.messages.isEmpty());
+            QVERIFY(received.messages().isEmpty());
+            QVERIFY(sent.messages().isEmpty());
+            QVERIFY(removed.messages().isEmpty());
             return;
         }
-        QCOMPARE(received.messages.size(), 1);
-        QCOMPARE(sent.messages.size(), 1);
-        QCOMPARE(removed.messages.size(), 1);
-        QCOMPARE(received.messages[0].signature(), QStringLiteral("aa{sv}"));
-        QCOMPARE(qdbus_cast<MessagePartList>(received.messages[0].arguments().value(0)), outgoing);
-        const QList<QVariant> sentArguments = sent.messages[0].arguments();
-        QCOMPARE(sent.messages[0].signature(), QStringLiteral("aa{sv}us"));
+        QCOMPARE(received.messages().size(), 1);
+        QCOMPARE(sent.messages().size(), 1);
+        QCOMPARE(removed.messages().size(), 1);
+        QCOMPARE(received.messages()[0].signature(), QStringLiteral("aa{sv}"));
+        QCOMPARE(qdbus_cast<MessagePartList>(received.messages()[0].arguments().value(0)), outgoing);
+        const QList<QVariant> sentArguments = sent.messages()[0].arguments();
+        QCOMPARE(sent.messages()[0].signature(), QStringLiteral("aa{sv}us"));
         QCOMPARE(qdbus_cast<MessagePartList>(sentArguments.value(0)), outgoing);
         QCOMPARE(sentArguments.value(1), QVariant(2u));
         QCOMPARE(sentArguments.value(2), QVariant(QStringLiteral("sent-token")));
-        QCOMPARE(removed.messages[0].signature(), QStringLiteral("au"));
-        QCOMPARE(qdbus_cast<Tp::UIntList>(removed.messages[0].arguments().value(0)), ids);
+        QCOMPARE(removed.messages()[0].signature(), QStringLiteral("au"));
+        QCOMPARE(qdbus_cast<Tp::UIntList>(removed.messages()[0].arguments().value(0)), ids);
     }
 
     void missingInterfaceEndsTheProcess_data()

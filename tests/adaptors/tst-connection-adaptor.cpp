@@ -503,7 +503,7 @@ private Q_SLOTS:
         call(QDBusConnection(connection->getBusName()).baseService(), QStringLiteral("/"),
              QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
         QStringList seen;
-        for (const QDBusMessage& message : qAsConst(spy.messages)) {
+        for (const QDBusMessage& message : qAsConst(spy.messages())) {
             QStringList arguments;
             for (const QVariant& argument : message.arguments())
                 arguments << argument.toString();
@@ -561,8 +561,8 @@ private Q_SLOTS:
         QVERIFY(spy.wait());
         // Whatever else the service sent arrives before its reply to a ping.
         call(serviceName(), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-        QCOMPARE(spy.messages.size(), 1);
-        const QDBusMessage message = spy.messages.constFirst();
+        QCOMPARE(spy.messages().size(), 1);
+        const QDBusMessage message = spy.messages().constFirst();
         QCOMPARE(message.interface(), interface);
         QCOMPARE(message.path(), m_connection->getObjectPath());
         QCOMPARE(message.arguments().size(), arguments.size());
@@ -585,7 +585,7 @@ private Q_SLOTS:
             // Whatever the service sent arrives before its reply to a ping.
             call(serviceName(), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
                  QStringLiteral("Ping"));
-            return spy.messages.size();
+            return spy.messages().size();
         };
         QCOMPARE(statusChangesOnTheBus(), 1);
         // The switch is protected: a subclass of the adaptor reaches it.

@@ -874,8 +874,8 @@ private Q_SLOTS:
         QVERIFY(spy.wait());
         call(QDBusConnection(m_connection->getBusName()).baseService(), QStringLiteral("/"),
              QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-        QCOMPARE(spy.messages.size(), 1);
-        const QDBusMessage message = spy.messages.constFirst();
+        QCOMPARE(spy.messages().size(), 1);
+        const QDBusMessage message = spy.messages().constFirst();
         QCOMPARE(message.interface(), interface);
         QCOMPARE(message.arguments().size(), arguments.size());
         for (int i = 0; i < arguments.size(); ++i)

@@ -170,12 +170,12 @@ private Q_SLOTS:
         BusSignalSpy status(connection->path(), ifaceConnection, QStringLiteral("StatusChanged"));
         QCOMPARE(callOn(*connection, ifaceConnection, QStringLiteral("Connect")).type(), QDBusMessage::ReplyMessage);
         QVERIFY(status.wait(2));
-        QCOMPARE(status.messages.at(0).arguments(), (QVariantList{uint(Tp::ConnectionStatusConnecting), 1u}));
-        QCOMPARE(status.messages.at(1).arguments(), (QVariantList{uint(Tp::ConnectionStatusConnected), 1u}));
+        QCOMPARE(status.messages().at(0).arguments(), (QVariantList{uint(Tp::ConnectionStatusConnecting), 1u}));
+        QCOMPARE(status.messages().at(1).arguments(), (QVariantList{uint(Tp::ConnectionStatusConnected), 1u}));
         // Connecting again changes nothing.
         callOn(*connection, ifaceConnection, QStringLiteral("Connect"));
         spin(50);
-        QCOMPARE(status.messages.size(), 2);
+        QCOMPARE(status.messages().size(), 2);
 
         const uint self = callOn(*connection, ifaceConnection, QStringLiteral("GetSelfHandle")).arguments().value(0).toUInt();
         QCOMPARE(self, connection->contact(QStringLiteral("me")));
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QDBusPendingCallWatcher watcher(client().asyncCall(message));
         int announcedAtReply = -1;
         connect(&watcher, &QDBusPendingCallWatcher::finished, this,
-                [&]() { announcedAtReply = newChannels.messages.size(); });
+                [&]() { announcedAtReply = newChannels.messages().size(); });
         QVERIFY(waitFor([&]() { return announcedAtReply >= 0; }));
         QCOMPARE(announcedAtReply, 0);
         QVERIFY(newChannels.wait());
@@ -243,12 +243,12 @@ private Q_SLOTS:
         QCOMPARE(properties.value(channelKey("InitiatorID")).toString(), QStringLiteral("me"));
         QCOMPARE(properties.value(channelKey("Requested")).toBool(), true);
         const Tp::ChannelDetailsList announced =
-            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages.first().arguments().at(0));
+            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages().first().arguments().at(0));
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.first().channel.path(), path);
         QCOMPARE(announced.first().properties.value(channelKey("TargetHandle")).toUInt(),
                  connection->contact(QStringLiteral("bob")));
-        QCOMPARE(newChannel.messages.first().arguments().value(1).toString(), ifaceText);
+        QCOMPARE(newChannel.messages().first().arguments().value(1).toString(), ifaceText);
         const ChannelDetailsList channels = channelsOf(*connection);
         QCOMPARE(channels.size(), 1);
         QCOMPARE(channels.first().channel.path(), path);
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QDBusPendingCallWatcher watcher(client().asyncCall(message));
         int announcedAtReply = -1;
         connect(&watcher, &QDBusPendingCallWatcher::finished, this,
-                [&]() { announcedAtReply = newChannels.messages.size(); });
+                [&]() { announcedAtReply = newChannels.messages().size(); });
         if (!outcome.isEmpty()) {
             QVERIFY(waitFor([&]() { return !connection->waiting.isEmpty(); }));
             spin(50);
@@ -345,7 +345,7 @@ private Q_SLOTS:
         if (!error.isEmpty()) {
             QCOMPARE(errorName(reply), errorPrefix + error);
             spin(50);
-            QCOMPARE(newChannels.messages.size(), 0);
+            QCOMPARE(newChannels.messages().size(), 0);
             QVERIFY(connection->channelObjects().isEmpty());
             return;
         }
@@ -359,7 +359,7 @@ private Q_SLOTS:
         const QString path = reply.arguments().value(first).value<QDBusObjectPath>().path();
         QCOMPARE(argumentAs<QVariantMap>(reply, first + 1).value(channelKey("TargetHandle")).toUInt(), handle);
         const Tp::ChannelDetailsList announced =
-            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages.first().arguments().at(0));
+            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages().first().arguments().at(0));
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.first().channel.path(), path);
         QCOMPARE(channelsOf(*connection).size(), 1);
@@ -401,7 +401,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([&]() { return watchers.at(2)->isFinished(); }));
         QVERIFY(watchers.at(2)->reply().arguments().value(0).value<QDBusObjectPath>()
                 != mine.arguments().value(1).value<QDBusObjectPath>());
-        QVERIFY(waitFor([&]() { return newChannels.messages.size() == 2; }));
+        QVERIFY(waitFor([&]() { return newChannels.messages().size() == 2; }));
         QCOMPARE(channelsOf(*connection).size(), 2);
     }
 
@@ -454,7 +454,7 @@ private Q_SLOTS:
             QVERIFY(waitFor([&]() { return !channel->sendings.isEmpty(); }));
             spin(50);
             QVERIFY(!watcher.isFinished());
-            QCOMPARE(messageSent.messages.size(), 0);
+            QCOMPARE(messageSent.messages().size(), 0);
             const uint sending = channel->sendings.first();
             QVERIFY(sending != 0);
             token = QStringLiteral("tok-later");
@@ -475,16 +475,16 @@ private Q_SLOTS:
         if (!error.isEmpty()) {
             QCOMPARE(errorName(reply), errorPrefix + error);
             spin(50);
-            QCOMPARE(messageSent.messages.size(), 0);
-            QCOMPARE(sent.messages.size(), 0);
+            QCOMPARE(messageSent.messages().size(), 0);
+            QCOMPARE(sent.messages().size(), 0);
             return;
         }
         QCOMPARE(errorName(reply), QStringLiteral("(no error)"));
         QCOMPARE(reply.arguments(), messages ? QVariantList{token} : QVariantList());
         QVERIFY(messageSent.wait());
         QVERIFY(sent.wait());
-        QCOMPARE(messageSent.messages.first().arguments().value(2).toString(), token);
-        QCOMPARE(sent.messages.first().arguments().value(2).toString(), text);
+        QCOMPARE(messageSent.messages().first().arguments().value(2).toString(), token);
+        QCOMPARE(sent.messages().first().arguments().value(2).toString(), text);
     }
 
     void requestRejected_data()
@@ -553,9 +553,9 @@ private Q_SLOTS:
         QVERIFY(stray.isNull());
         QVERIFY(newChannels.wait());
         spin(50);
-        QCOMPARE(newChannels.messages.size(), 1);
+        QCOMPARE(newChannels.messages().size(), 1);
         const QVariantMap properties =
-            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages.first().arguments().at(0)).first().properties;
+            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages().first().arguments().at(0)).first().properties;
         QCOMPARE(properties.value(channelKey("Requested")).toBool(), false);
         QCOMPARE(properties.value(channelKey("InitiatorHandle")).toUInt(), carol);
         // A client asking for the same chat gets this one.
@@ -579,7 +579,7 @@ private Q_SLOTS:
                  QDBusMessage::ReplyMessage);
         QVERIFY(closed.wait());
         QVERIFY(channelClosed.wait());
-        QCOMPARE(channelClosed.messages.first().arguments().value(0).value<QDBusObjectPath>().path(), path);
+        QCOMPARE(channelClosed.messages().first().arguments().value(0).value<QDBusObjectPath>().path(), path);
         QVERIFY(channelsOf(*connection).isEmpty());
         QVERIFY(waitFor([&channel]() { return channel.isNull(); }));
         QCOMPARE(errorName(call(connection->service(), path, ifaceChannel, QStringLiteral("GetChannelType"))),
@@ -602,11 +602,11 @@ private Q_SLOTS:
         QCOMPARE(connection->findChannel(ifaceText, Tp::HandleTypeContact, dave), nullptr);
         QVERIFY(channelsOf(*connection).isEmpty());
         QVERIFY(channelClosed.wait());
-        QCOMPARE(channelClosed.messages.first().arguments().value(0).value<QDBusObjectPath>().path(), path);
+        QCOMPARE(channelClosed.messages().first().arguments().value(0).value<QDBusObjectPath>().path(), path);
         QCOMPARE(callOn(*connection, ifaceConnection, QStringLiteral("Disconnect")).type(), QDBusMessage::ReplyMessage);
         QCOMPARE(connection->status(), uint(Tp::ConnectionStatusDisconnected));
         spin(50);
-        QCOMPARE(channelClosed.messages.size(), 1);
+        QCOMPARE(channelClosed.messages().size(), 1);
     }
 
     void disconnectLeavesTheBus()
@@ -621,7 +621,7 @@ private Q_SLOTS:
                  QDBusMessage::ReplyMessage);
         QVERIFY(channelClosed.wait());
         QVERIFY(status.wait());
-        QCOMPARE(status.messages.first().arguments(),
+        QCOMPARE(status.messages().first().arguments(),
                  (QVariantList{uint(Tp::ConnectionStatusDisconnected), uint(Tp::ConnectionStatusReasonRequested)}));
         QCOMPARE(finished.size(), 1);
         QVERIFY(waitFor([&connection]() { return !hasOwner(connection->service()); }));
@@ -641,9 +641,9 @@ private Q_SLOTS:
                                         Tp::ConnectionStatusReasonNetworkError);
         QVERIFY(error.wait());
         QVERIFY(status.wait());
-        QCOMPARE(error.messages.first().arguments().value(0).toString(),
+        QCOMPARE(error.messages().first().arguments().value(0).toString(),
                  QStringLiteral("org.freedesktop.Telepathy.Error.NetworkError"));
-        QCOMPARE(status.messages.first().arguments().value(1).toUInt(), uint(Tp::ConnectionStatusReasonNetworkError));
+        QCOMPARE(status.messages().first().arguments().value(1).toUInt(), uint(Tp::ConnectionStatusReasonNetworkError));
     }
 
     void contactIds()

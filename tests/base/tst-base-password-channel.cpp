@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(newChannels.wait());
         QCOMPARE(connection->status(), uint(Tp::ConnectionStatusConnecting));
         const Tp::ChannelDetailsList announced =
-            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages.first().arguments().at(0));
+            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages().first().arguments().at(0));
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.first().channel.path(), connection->prompt->getObjectPath());
         const QVariantMap properties = announced.first().properties;
@@ -311,19 +311,19 @@ private Q_SLOTS:
         if (status == Tp::ConnectionStatusDisconnected) {
             QVERIFY(waitFor([&connection]() { return connection->status() == Tp::ConnectionStatusDisconnected; }));
             QVERIFY(connectionError.wait());
-            QCOMPARE(connectionError.messages.size(), 1);
-            QCOMPARE(connectionError.messages.first().arguments().value(0).toString(), errorPrefix + error);
+            QCOMPARE(connectionError.messages().size(), 1);
+            QCOMPARE(connectionError.messages().first().arguments().value(0).toString(), errorPrefix + error);
             QCOMPARE(connection->loggedOut, 1);
             QVERIFY(waitFor([&connection]() { return !hasOwner(connection->service()); }));
         } else {
             QVERIFY(waitFor([&connection]() { return connection->status() == Tp::ConnectionStatusConnected; }));
         }
         QVERIFY(statusChanged.wait());
-        QCOMPARE(statusChanged.messages.last().arguments(), (QVariantList{status, reason}));
+        QCOMPARE(statusChanged.messages().last().arguments(), (QVariantList{status, reason}));
         QVERIFY(saslStatus.wait(statuses.size()) || statuses.isEmpty());
         spin(20);
         QList<uint> seen;
-        for (const QDBusMessage& signal : qAsConst(saslStatus.messages))
+        for (const QDBusMessage& signal : qAsConst(saslStatus.messages()))
             seen << signal.arguments().value(0).toUInt();
         QCOMPARE(seen, statuses);
         // The error of a failed status, and only then.
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QStringList everything;
         for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
             everything << log.messages(type);
-        for (const QDBusMessage& signal : connectionError.messages + saslStatus.messages) {
+        for (const QDBusMessage& signal : connectionError.messages() + saslStatus.messages()) {
             for (const QVariant& argument : signal.arguments())
                 everything << flattened(argument);
         }
@@ -451,11 +451,11 @@ private Q_SLOTS:
         QCOMPARE(errorName(call(connection->service(), connection->path(), ifaceConnection, QStringLiteral("Disconnect"))),
                  QString());
         QVERIFY(statusChanged.wait());
-        QCOMPARE(statusChanged.messages.first().arguments(),
+        QCOMPARE(statusChanged.messages().first().arguments(),
                  (QVariantList{uint(Tp::ConnectionStatusDisconnected), uint(Tp::ConnectionStatusReasonRequested)}));
         QVERIFY(closed.wait());
         spin(50);
-        QVERIFY(connectionError.messages.isEmpty());
+        QVERIFY(connectionError.messages().isEmpty());
         QCOMPARE(connection->loggedOut, 1);
         QVERIFY(!hasOwner(connection->service()));
         QVERIFY(!connection->prompt || !connection->prompt->acceptPassword());

@@ -302,7 +302,7 @@ private Q_SLOTS:
                                    QStringLiteral("GroupsChanged"));
         connection.setContactGroups(bob, {QStringLiteral("Work")});
         QVERIFY(groupsChanged.wait());
-        QCOMPARE(groupsChanged.messages.constFirst().arguments().value(1).toStringList(),
+        QCOMPARE(groupsChanged.messages().constFirst().arguments().value(1).toStringList(),
                  QStringList{QStringLiteral("Work")});
     }
 };

@@ -164,7 +164,7 @@ class TestEchoConnectionManager : public BusTest
         callChat(chat, ifaceText, QStringLiteral("Send"), {0u, text});
         if (!received.wait())
             return 0;
-        return received.messages.first().arguments().at(0).toUInt();
+        return received.messages().first().arguments().at(0).toUInt();
     }
 
 private Q_SLOTS:
@@ -243,8 +243,8 @@ private Q_SLOTS:
         QCOMPARE(connection.bus, QStringLiteral("org.freedesktop.Telepathy.Connection.veskoecho.echo.") + name);
         QCOMPARE(connection.path, QStringLiteral("/org/freedesktop/Telepathy/Connection/veskoecho/echo/") + name);
         QVERIFY(created.wait());
-        QCOMPARE(created.messages.first().arguments().at(0).toString(), connection.bus);
-        QCOMPARE(created.messages.first().arguments().at(2).toString(), QStringLiteral("echo"));
+        QCOMPARE(created.messages().first().arguments().at(0).toString(), connection.bus);
+        QCOMPARE(created.messages().first().arguments().at(2).toString(), QStringLiteral("echo"));
 
         // One connection per account.
         QCOMPARE(errorName(call(managerBus, managerPath, ifaceManager, QStringLiteral("RequestConnection"),
@@ -273,9 +273,9 @@ private Q_SLOTS:
         BusSignalSpy status(connection.path, ifaceConnection, QStringLiteral("StatusChanged"));
         callConnection(connection, ifaceConnection, QStringLiteral("Connect"));
         QVERIFY(status.wait(2));
-        QCOMPARE(status.messages.at(0).arguments().at(0).toUInt(), uint(Tp::ConnectionStatusConnecting));
-        QCOMPARE(status.messages.at(1).arguments().at(0).toUInt(), uint(Tp::ConnectionStatusConnected));
-        QCOMPARE(status.messages.at(1).arguments().at(1).toUInt(), uint(Tp::ConnectionStatusReasonRequested));
+        QCOMPARE(status.messages().at(0).arguments().at(0).toUInt(), uint(Tp::ConnectionStatusConnecting));
+        QCOMPARE(status.messages().at(1).arguments().at(0).toUInt(), uint(Tp::ConnectionStatusConnected));
+        QCOMPARE(status.messages().at(1).arguments().at(1).toUInt(), uint(Tp::ConnectionStatusReasonRequested));
         QCOMPARE(callConnection(connection, ifaceConnection, QStringLiteral("GetStatus")).arguments().value(0).toUInt(),
                  uint(Tp::ConnectionStatusConnected));
 
@@ -287,7 +287,7 @@ private Q_SLOTS:
         BusSignalSpy channelClosed(connection.path, ifaceRequests, QStringLiteral("ChannelClosed"));
         callConnection(connection, ifaceConnection, QStringLiteral("Disconnect"));
         QVERIFY(status.wait(3));
-        QCOMPARE(status.messages.at(2).arguments().at(0).toUInt(), uint(Tp::ConnectionStatusDisconnected));
+        QCOMPARE(status.messages().at(2).arguments().at(0).toUInt(), uint(Tp::ConnectionStatusDisconnected));
         QVERIFY(closed.wait());
         QVERIFY(channelClosed.wait());
         QVERIFY(waitFor([&connection]() { return !hasOwner(connection.bus); }));
@@ -392,7 +392,7 @@ private Q_SLOTS:
                  QDBusMessage::ReplyMessage);
         QVERIFY(changed.wait());
         const Tp::SimpleContactPresences announced =
-            qdbus_cast<Tp::SimpleContactPresences>(changed.messages.first().arguments().at(0));
+            qdbus_cast<Tp::SimpleContactPresences>(changed.messages().first().arguments().at(0));
         QCOMPARE(announced.value(self).status, QStringLiteral("away"));
         QCOMPARE(announced.value(self).statusMessage, QStringLiteral("lunch"));
 
@@ -493,13 +493,13 @@ private Q_SLOTS:
         // The channel is announced after the reply, with the same properties.
         QVERIFY(newChannels.wait());
         const Tp::ChannelDetailsList announced =
-            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages.first().arguments().at(0));
+            qdbus_cast<Tp::ChannelDetailsList>(newChannels.messages().first().arguments().at(0));
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.first().channel.path(), path);
         QCOMPARE(announced.first().properties.value(channelKey("TargetID")).toString(), QStringLiteral("bob@example.com"));
         QVERIFY(newChannel.wait());
-        QCOMPARE(newChannel.messages.first().arguments().at(1).toString(), ifaceText);
-        QCOMPARE(newChannel.messages.first().arguments().at(3).toUInt(), bob);
+        QCOMPARE(newChannel.messages().first().arguments().at(1).toString(), ifaceText);
+        QCOMPARE(newChannel.messages().first().arguments().at(3).toUInt(), bob);
 
         const ChannelDetailsList channels = channelsOf(connection);
         QCOMPARE(channels.size(), 1);
@@ -563,7 +563,7 @@ private Q_SLOTS:
         const uint id = sendAndGetEcho(chat, QStringLiteral("ping"));
         QVERIFY(id != 0);
         QVERIFY(sent.wait());
-        QCOMPARE(sent.messages.first().arguments().at(2).toString(), QStringLiteral("ping"));
+        QCOMPARE(sent.messages().first().arguments().at(2).toString(), QStringLiteral("ping"));
         QVERIFY(messageReceived.wait());
 
         const Tp::PendingTextMessageList listed = argumentAs<Tp::PendingTextMessageList>(
@@ -599,7 +599,7 @@ private Q_SLOTS:
         QCOMPARE(callChat(chat, ifaceText, QStringLiteral("AcknowledgePendingMessages"), {uints({id})}).type(),
                  QDBusMessage::ReplyMessage);
         QVERIFY(removed.wait());
-        QCOMPARE(qdbus_cast<Tp::UIntList>(removed.messages.first().arguments().at(0)), Tp::UIntList{id});
+        QCOMPARE(qdbus_cast<Tp::UIntList>(removed.messages().first().arguments().at(0)), Tp::UIntList{id});
         QVERIFY(argumentAs<MessagePartListList>(
                     getProperty(connection.bus, chat.path, ifaceMessages, QStringLiteral("PendingMessages"))).isEmpty());
         QVERIFY(argumentAs<Tp::PendingTextMessageList>(
@@ -638,10 +638,10 @@ private Q_SLOTS:
         QVERIFY(!token.isEmpty());
 
         QVERIFY(messageSent.wait());
-        QCOMPARE(messageSent.messages.first().arguments().at(2).toString(), token);
+        QCOMPARE(messageSent.messages().first().arguments().at(2).toString(), token);
         // A logger that did not send the message learns who did and when.
         const MessagePart sentHeader =
-            qdbus_cast<MessagePartList>(messageSent.messages.first().arguments().at(0)).value(0);
+            qdbus_cast<MessagePartList>(messageSent.messages().first().arguments().at(0)).value(0);
         QCOMPARE(sentHeader.value(QStringLiteral("message-sender")).variant().toUInt(),
                  handleOf(connection, QStringLiteral("ken@example.com")));
         QCOMPARE(sentHeader.value(QStringLiteral("message-sender-id")).variant().toString(),
@@ -653,7 +653,7 @@ private Q_SLOTS:
                                                       QStringLiteral("MessageTypes"))),
                  (Tp::UIntList{0, 1, 2}));
         QVERIFY(messageReceived.wait());
-        const MessagePartList echo = qdbus_cast<MessagePartList>(messageReceived.messages.first().arguments().at(0));
+        const MessagePartList echo = qdbus_cast<MessagePartList>(messageReceived.messages().first().arguments().at(0));
         QCOMPARE(echo.value(0).value(QStringLiteral("message-type")).variant().toUInt(), 1u);
         QCOMPARE(echo.value(1).value(QStringLiteral("content")).variant().toString(), QStringLiteral("waves"));
 
@@ -708,13 +708,13 @@ private Q_SLOTS:
         QCOMPARE(errorName(reply), QStringLiteral("(no error)"));
         QCOMPARE(reply.arguments().value(0).toUInt(), 0u);
         QVERIFY(completed.wait(1, 10000));
-        QCOMPARE(completed.messages.first().arguments().at(0).toString(), messageId);
-        QCOMPARE(completed.messages.first().arguments().at(1).toUInt(), 0u);
-        QCOMPARE(started.messages.size(), 1);
-        QCOMPARE(started.messages.first().arguments().at(0).toString(), messageId);
-        QVERIFY(!progress.messages.isEmpty());
-        QCOMPARE(progress.messages.last().arguments().at(1).toUInt(), 100u);
-        QCOMPARE(progress.messages.last().arguments().at(2).toString(), messageId);
+        QCOMPARE(completed.messages().first().arguments().at(0).toString(), messageId);
+        QCOMPARE(completed.messages().first().arguments().at(1).toUInt(), 0u);
+        QCOMPARE(started.messages().size(), 1);
+        QCOMPARE(started.messages().first().arguments().at(0).toString(), messageId);
+        QVERIFY(!progress.messages().isEmpty());
+        QCOMPARE(progress.messages().last().arguments().at(1).toUInt(), 100u);
+        QCOMPARE(progress.messages().last().arguments().at(2).toString(), messageId);
 
         // One file per message id, always inside the download folder.
         const QDir folder(EchoTestEnvironment::instance()->downloadFolder());
@@ -767,8 +767,8 @@ private Q_SLOTS:
         QCOMPARE(callChat(chat, ifaceDownload, QStringLiteral("Cancel"), {QStringLiteral("a")}).arguments().value(0).toUInt(),
                  0u);
         QVERIFY(completed.wait(1));
-        QCOMPARE(completed.messages.first().arguments().at(0).toString(), QStringLiteral("a"));
-        QCOMPARE(completed.messages.first().arguments().at(1).toUInt(), 432u); // Cancelled
+        QCOMPARE(completed.messages().first().arguments().at(0).toString(), QStringLiteral("a"));
+        QCOMPARE(completed.messages().first().arguments().at(1).toUInt(), 432u); // Cancelled
         QCOMPARE(errorName(callChat(chat, ifaceDownload, QStringLiteral("Cancel"), {QStringLiteral("a")})),
                  errorPrefix + QLatin1String("InvalidArgument"));
 
@@ -776,7 +776,7 @@ private Q_SLOTS:
         QCOMPARE(all.type(), QDBusMessage::ReplyMessage);
         QVERIFY(all.arguments().isEmpty());
         QVERIFY(completed.wait(3));
-        for (const QDBusMessage& signal : qAsConst(completed.messages))
+        for (const QDBusMessage& signal : qAsConst(completed.messages()))
             QCOMPARE(signal.arguments().at(1).toUInt(), 432u);
 
         // Nothing half-downloaded stays behind.
@@ -825,11 +825,11 @@ private Q_SLOTS:
         QCOMPARE(callChat(chat, ifaceChannel, QStringLiteral("Close")).type(), QDBusMessage::ReplyMessage);
         QVERIFY(closed.wait());
         QVERIFY(channelClosed.wait());
-        QCOMPARE(channelClosed.messages.first().arguments().at(0).value<QDBusObjectPath>().path(), chat.path);
+        QCOMPARE(channelClosed.messages().first().arguments().at(0).value<QDBusObjectPath>().path(), chat.path);
         QVERIFY(waitFor([&]() { return callChat(chat, ifaceChannel, QStringLiteral("GetChannelType")).type()
                                        == QDBusMessage::ErrorMessage; }));
         QVERIFY(channelsOf(connection).isEmpty());
-        QCOMPARE(closed.messages.size(), 1);
+        QCOMPARE(closed.messages().size(), 1);
     }
 };
 

@@ -117,7 +117,7 @@ private Q_SLOTS:
                                        {0u, QStringLiteral("through the dispatcher")});
         QCOMPARE(sent.type(), QDBusMessage::ReplyMessage);
         QVERIFY(received.wait());
-        QCOMPARE(received.messages.first().arguments().at(5).toString(), QStringLiteral("through the dispatcher"));
+        QCOMPARE(received.messages().first().arguments().at(5).toString(), QStringLiteral("through the dispatcher"));
     }
 
     // folks, on the account Mission Control connected: the user with the

@@ -123,7 +123,7 @@ private Q_SLOTS:
                                        QStringLiteral("Send"), {0u, QStringLiteral("through the dispatcher")});
         QCOMPARE(sent.type(), QDBusMessage::ReplyMessage);
         QVERIFY(received.wait());
-        QCOMPARE(received.messages.first().arguments().at(5).toString(), QStringLiteral("through the dispatcher"));
+        QCOMPARE(received.messages().first().arguments().at(5).toString(), QStringLiteral("through the dispatcher"));
     }
 
     // A Telepathy-Qt client of the account: it finds the account's protocol
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY2(m_account.request(QStringLiteral("offline"), &error), qPrintable(error));
         QVERIFY(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusDisconnected; }, 20000));
         QVERIFY(status.wait());
-        QCOMPARE(status.messages.last().arguments().at(0).toUInt(), uint(Tp::ConnectionStatusDisconnected));
+        QCOMPARE(status.messages().last().arguments().at(0).toUInt(), uint(Tp::ConnectionStatusDisconnected));
         QVERIFY(waitFor([]() { return !hasOwner(connectionBus); }));
         QCOMPARE(m_account.property("Connection").value<QDBusObjectPath>().path(), QStringLiteral("/"));
         QCOMPARE(m_account.currentPresence().type, uint(Tp::ConnectionPresenceTypeOffline));

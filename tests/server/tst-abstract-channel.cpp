@@ -243,7 +243,7 @@ private:
     // arrived by then.
     bool settle()
     {
-        const int before = m_controlSpy->messages.size();
+        const int before = m_controlSpy->messages().size();
         emit m_control->Closed();
         const bool arrived = m_controlSpy->wait(before + 1);
         spin(100);
@@ -410,7 +410,7 @@ private Q_SLOTS:
         BusSignalSpy closed(channel->getObjectPath(), channelInterface, QStringLiteral("Closed"));
         delete channel;
         QVERIFY(settle());
-        QCOMPARE(closed.messages.size(), 0);
+        QCOMPARE(closed.messages().size(), 0);
     }
 
     void closedReachesTheBusOnce()
@@ -419,9 +419,9 @@ private Q_SLOTS:
         BusSignalSpy closed(channel->getObjectPath(), channelInterface, QStringLiteral("Closed"));
         emit channel->Closed();
         QVERIFY(settle());
-        QCOMPARE(closed.messages.size(), 1);
-        QCOMPARE(closed.messages.first().path(), channel->getObjectPath());
-        QCOMPARE(closed.messages.first().arguments(), QVariantList());
+        QCOMPARE(closed.messages().size(), 1);
+        QCOMPARE(closed.messages().first().path(), channel->getObjectPath());
+        QCOMPARE(closed.messages().first().arguments(), QVariantList());
     }
 
     void methods()
@@ -631,9 +631,9 @@ private Q_SLOTS:
 
         emitSignal(channel.data(), member, values);
         QVERIFY(settle());
-        QCOMPARE(spy.messages.size(), sameSignature ? 1 : 0);
+        QCOMPARE(spy.messages().size(), sameSignature ? 1 : 0);
         if (sameSignature)
-            QCOMPARE(spy.messages.first().arguments(), values);
+            QCOMPARE(spy.messages().first().arguments(), values);
     }
 
     void textCallOnChannelWithoutTextInterfaceIsFatal()

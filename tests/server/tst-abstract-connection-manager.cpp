@@ -427,8 +427,8 @@ private Q_SLOTS:
         QCOMPARE(callManager(manager, QStringLiteral("ListProtocols")).type(), QDBusMessage::ReplyMessage);
         spin(50);
 
-        QCOMPARE(spy.messages.size(), 1);
-        const QDBusMessage signal = spy.messages.at(0);
+        QCOMPARE(spy.messages().size(), 1);
+        const QDBusMessage signal = spy.messages().at(0);
         QCOMPARE(signal.path(), manager.getObjectPath());
         QCOMPARE(signal.signature(), QStringLiteral("sos"));
         QCOMPARE(signal.arguments().value(0).toString(), QStringLiteral("org.freedesktop.Telepathy.Connection.cm.proto.acc"));

@@ -373,7 +373,7 @@ private Q_SLOTS:
         service.stopService();
 
         QVERIFY(spy.wait(20));
-        QCOMPARE(spy.messages.constLast().arguments(), QVariantList({QStringLiteral("19")}));
+        QCOMPARE(spy.messages().constLast().arguments(), QVariantList({QStringLiteral("19")}));
         QCOMPARE(call(service.getBusName(), service.getObjectPath(), probeInterface, QStringLiteral("Ping")).errorName(),
                  QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
     }
