@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+// GNOME's IRC client Polari under Xvfb, on an IRC account of Mission
+// Control, with a scripted peer on a server of the test's own: Polari joins
+// #test, shows the members and the peer's message, and a line typed into it
+// reaches the peer. Screenshots stay in the build tree as artifacts. Built
+// once for each IRC connection manager (VESKO_IRC_MANAGER).
+
+#include "desktop-session.h"
+#include "echo-test-environment.h"
+#include "irc-peer.h"
+#include "irc-server.h"
+#include "mission-control-account.h"
+
+#include <telepathy-vesko/test/bus-test.h>
+
+#include <QDBusArgument>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <TelepathyQt/Constants>
+#include <TelepathyQt/Types>
+
+using namespace VeskoTest;
+
+namespace {
+
+const QString manager = QStringLiteral(VESKO_IRC_MANAGER);
+const QString polari = QStringLiteral("org.gnome.Polari");
+const QString nick = QStringLiteral("tester");
+
+} // namespace
+
+class TestIrcPolari : public BusTest
+{
+    Q_OBJECT
+
+    IrcServer m_server;
+    IrcPeer m_peer{QStringLiteral("peer")};
+    DesktopSession m_desktop{QDir::currentPath() + QLatin1String("/artifacts/tst-irc-polari-") + manager};
+    MissionControlAccount m_account;
+
+    // Waits until Polari's window has @p text.
+    bool shows(const QString& text, QString* seen)
+    {
+        return waitFor([&]() {
+            *seen = m_desktop.texts(QStringLiteral("polari"));
+            return seen->contains(text);
+        }, 20000);
+    }
+
+    // The nicks in the member list (a popover under the button that counts
+    // the members), sorted.
+    QStringList members()
+    {
+        QStringList nicks;
+        bool inList = false;
+        for (const QJsonObject& object : m_desktop.accessibleObjects(QStringLiteral("polari"))) {
+            const QString role = object.value(QLatin1String("role")).toString();
+            const QString name = object.value(QLatin1String("name")).toString();
+            if (name == QLatin1String("Gjs_UserListPopover"))
+                inList = true;
+            else if (inList && role == QLatin1String("scroll bar"))
+                break;
+            else if (inList && role == QLatin1String("label"))
+                nicks << name;
+        }
+        nicks.sort();
+        return nicks;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Tp::registerTypes();
+        for (const QString& missing : {MissionControlAccount::missingTool(), IrcServer::missingServer(),
+                                       DesktopSession::missingTools()}) {
+            QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        }
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("polari")).isEmpty(),
+                 "polari is missing (Debian package polari)");
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        // The peer opens #test, and is its operator.
+        QVERIFY2(m_peer.connectTo(m_server, &error), qPrintable(error));
+        m_peer.send(QStringLiteral("JOIN #test"));
+        QVERIFY(m_peer.waitForLine(QStringLiteral(" 366 peer #test ")).hasMatch());
+        QVERIFY2(m_desktop.start(&error), qPrintable(error));
+        // A user who has seen Polari's welcome before.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QVERIFY(QDir().mkpath(data + QLatin1String("/polari")));
+        QFile seen(data + QLatin1String("/polari/initial-setup-completed"));
+        QVERIFY(seen.open(QIODevice::WriteOnly));
+    }
+
+    void joinsTheRoom()
+    {
+        QString error;
+        QVERIFY2(m_account.add(manager + QLatin1String("/irc"), QStringLiteral("Test network"), nick, &error,
+                               {QStringLiteral("string:server=") + m_server.host(),
+                                QStringLiteral("uint:port=%1").arg(m_server.port())}),
+                 qPrintable(error));
+        QVERIFY2(m_account.request(QStringLiteral("available"), &error), qPrintable(error));
+        QVERIFY(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusConnected; }, 20000));
+
+        QVERIFY2(m_desktop.activateApplication(polari, &error), qPrintable(error));
+        // As the user's join dialog does.
+        QDBusArgument room;
+        room.beginStructure();
+        room << m_account.path() << QStringLiteral("#test") << true;
+        room.endStructure();
+        QVERIFY2(m_desktop.activateAction(polari, QStringLiteral("join-room"),
+                                          {QVariant::fromValue(room)}, &error),
+                 qPrintable(error));
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:tester!\\S+ JOIN :?#test$"), 20000).hasMatch());
+        // The room is open once its member count shows.
+        QString seen;
+        QVERIFY2(shows(QStringLiteral("2 users"), &seen), qPrintable(seen));
+
+        m_peer.send(QStringLiteral("PRIVMSG #test :hello from the peer"));
+        // The text view shows each message after its sender.
+        QVERIFY2(shows(QStringLiteral("peer\thello from the peer"), &seen), qPrintable(seen));
+        // The member list, behind the button that counts the members.
+        QVERIFY2(m_desktop.accessibleAction(QStringLiteral("polari"), QStringLiteral("push button"),
+                                            QStringLiteral("2 users"), QStringLiteral("click"), &error),
+                 qPrintable(error + QLatin1Char('\n') + seen));
+        QStringList shown;
+        QVERIFY(waitFor([&]() { return (shown = members()) == QStringList{QStringLiteral("peer"), nick}; }, 20000));
+        m_desktop.screenshot(QStringLiteral("members-and-message"));
+    }
+
+    void typedLineReachesThePeer()
+    {
+        QString error;
+        QVERIFY2(m_desktop.focusWindow(QStringLiteral("Polari"), &error), qPrintable(error));
+        // The member list closes; the focus goes back to the chat entry.
+        QVERIFY2(m_desktop.pressKey(QStringLiteral("Escape"), &error), qPrintable(error));
+        QVERIFY2(m_desktop.typeLine(QStringLiteral("typed into Polari"), &error), qPrintable(error));
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:tester!\\S+ PRIVMSG #test :typed into Polari$"), 20000).hasMatch());
+        m_desktop.screenshot(QStringLiteral("typed-line"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_desktop.screenshot(QStringLiteral("last"));
+        m_desktop.stop();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    EchoTestEnvironment environment(QStringLiteral(VESKO_IRC_DATA_DIR));
+    return veskoTestMain(argc, argv, []() -> QObject* { return new TestIrcPolari; }, nullptr);
+}
+
+#include "tst-irc-polari.moc"
