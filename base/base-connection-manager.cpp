@@ -4,9 +4,11 @@
 #include "connection-parameters-p.h"
 
 #include <telepathy-vesko/server/error-code.h>
+#include <telepathy-vesko/server/logging-p.h>
 #include <telepathy-vesko/server/pending-call-p.h>
 
 #include <QHash>
+#include <QSet>
 
 namespace Server {
 
@@ -27,16 +29,57 @@ public:
                       QStringLiteral("protocol %1 is not offered").arg(quotedName(protocol)));
     }
 
-    Tp::ParamSpecList parameters_;
-    QHash<QString, BaseConnection*> connections; // by connection name
+    void define(const QList<ProtocolDefinition>& definitions)
+    {
+        QSet<QString> names;
+        for (const ProtocolDefinition& definition : definitions) {
+            if (!definition.isValid() || names.contains(definition.name())) {
+                qCWarning(lcVesko).noquote() << "BaseConnectionManager: leaving out the protocol definition"
+                                             << quotedName(definition.name())
+                                             << (definition.isValid() ? "given twice" : "without a name");
+                continue;
+            }
+            names.insert(definition.name());
+            protocols.append(definition);
+        }
+    }
+
+    const ProtocolDefinition* find(const QString& protocol) const
+    {
+        for (const ProtocolDefinition& definition : protocols) {
+            if (definition.name() == protocol)
+                return &definition;
+        }
+        return nullptr;
+    }
+
+    QList<ProtocolDefinition> protocols;
+    QHash<QString, BaseConnection*> connections; // by bus name
 };
+
+namespace {
+
+ProtocolDefinition definitionOf(const QString& protocol, const Tp::ParamSpecList& parameters)
+{
+    ProtocolDefinition definition(protocol);
+    definition.setParameters(parameters);
+    return definition;
+}
+
+} // namespace
 
 BaseConnectionManager::BaseConnectionManager(const QString& name, const QString& protocol,
                                              const Tp::ParamSpecList& parameters, QObject* parent)
-    : AbstractConnectionManager(name, protocol, parent)
+    : BaseConnectionManager(name, QList<ProtocolDefinition>{definitionOf(protocol, parameters)}, parent)
+{
+}
+
+BaseConnectionManager::BaseConnectionManager(const QString& name, const QList<ProtocolDefinition>& protocols,
+                                             QObject* parent)
+    : AbstractConnectionManager(name, protocols.value(0).name(), parent)
     , d(new BaseConnectionManagerPrivate)
 {
-    d->parameters_ = parameters;
+    d->define(protocols);
 }
 
 BaseConnectionManager::~BaseConnectionManager() = default;
@@ -46,33 +89,49 @@ QList<BaseConnection*> BaseConnectionManager::connections() const
     return d->connections.values();
 }
 
+QList<ProtocolDefinition> BaseConnectionManager::protocolDefinitions() const
+{
+    return d->protocols;
+}
+
+ProtocolDefinition BaseConnectionManager::protocolDefinition(const QString& protocol) const
+{
+    const ProtocolDefinition* definition = d->find(protocol);
+    return definition ? *definition : ProtocolDefinition();
+}
+
 int BaseConnectionManager::GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList)
 {
-    if (protocol != MyProtocol())
+    const ProtocolDefinition* definition = d->find(protocol);
+    if (!definition)
         return d->notOffered(this, protocol);
-    parametersList = d->parameters_;
+    parametersList = definition->parameters();
     return 0;
 }
 
 QStringList BaseConnectionManager::ListProtocols()
 {
-    return {MyProtocol()};
+    QStringList names;
+    for (const ProtocolDefinition& definition : qAsConst(d->protocols))
+        names << definition.name();
+    return names;
 }
 
 int BaseConnectionManager::RequestConnection(const QString& protocol, const QVariantMap& parameters,
                                              QString& busName, QDBusObjectPath& objectPath)
 {
-    if (protocol != MyProtocol())
+    const ProtocolDefinition* definition = d->find(protocol);
+    if (!definition)
         return d->notOffered(this, protocol);
     QVariantMap taken = parameters;
-    const QString problem = takeParameters(protocol, d->parameters_, taken);
+    const QString problem = takeParameters(protocol, definition->parameters(), taken);
     if (!problem.isEmpty())
         return d->refuse(this, ErrorCode::InvalidArgument, problem);
     int error = 0;
-    BaseConnection* connection = createConnection(taken, error);
+    BaseConnection* connection = createConnectionFor(protocol, taken, error);
     if (!connection)
         return error ? error : ErrorCode::InvalidArgument;
-    if (d->connections.contains(connection->getName())) {
+    if (d->connections.contains(connection->getBusName())) {
         const QString name = connection->getName();
         delete connection;
         return d->refuse(this, ErrorCode::NotAvailable,
@@ -87,15 +146,26 @@ int BaseConnectionManager::RequestConnection(const QString& protocol, const QVar
         delete connection;
         return d->refuse(this, ErrorCode::NotAvailable, shortened(why));
     }
-    d->connections.insert(connection->getName(), connection);
+    d->connections.insert(connection->getBusName(), connection);
     connect(connection, &BaseConnection::finished, this, [this, connection]() {
-        d->connections.remove(connection->getName());
+        d->connections.remove(connection->getBusName());
         connection->deleteLater();
     });
     busName = connection->getBusName();
     objectPath = QDBusObjectPath(connection->getObjectPath());
     emit NewConnection(busName, objectPath, protocol);
     return 0;
+}
+
+BaseConnection* BaseConnectionManager::createConnection(const QVariantMap&, int& error)
+{
+    error = ErrorCode::NotImplemented;
+    return nullptr;
+}
+
+BaseConnection* BaseConnectionManager::createConnectionFor(const QString&, const QVariantMap& parameters, int& error)
+{
+    return createConnection(parameters, error);
 }
 
 } // namespace Server

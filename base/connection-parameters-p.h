@@ -24,6 +24,10 @@ namespace Server {
 // an empty text when @p parameters are now what the connection is made of.
 QString takeParameters(const QString& protocol, const Tp::ParamSpecList& specs, QVariantMap& parameters);
 
+// Takes @p value for the parameter @p spec as takeParameters() does: the
+// problem, or an empty text when @p value is now of the declared type.
+QString takeValue(const Tp::ParamSpec& spec, QVariant& value);
+
 // @p text, cut to @p longest characters and marked as cut, so that an
 // error message or a log line stays short whatever a client sent.
 QString shortened(const QString& text, int longest = 300);

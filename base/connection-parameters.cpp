@@ -102,9 +102,9 @@ QVariant converted(const QVariant& value, const IntegerType& type)
     }
 }
 
-// The value for @p spec, converted to its declared type; what is wrong with
-// it when there is none.
-QString take(const Tp::ParamSpec& spec, QVariant& value)
+} // namespace
+
+QString takeValue(const Tp::ParamSpec& spec, QVariant& value)
 {
     const QString got = signatureOf(value);
     const QString wrong = QStringLiteral("parameter %1 must be %2, got %3")
@@ -122,8 +122,6 @@ QString take(const Tp::ParamSpec& spec, QVariant& value)
     value = converted(value, *wanted);
     return QString();
 }
-
-} // namespace
 
 QString shortened(const QString& text, int longest)
 {
@@ -150,7 +148,7 @@ QString takeParameters(const QString& protocol, const Tp::ParamSpecList& specs, 
         const Tp::ParamSpec* spec = find(it.key());
         if (!spec)
             return QStringLiteral("protocol %1 has no parameter %2").arg(quotedName(protocol), quotedName(it.key()));
-        const QString problem = take(*spec, it.value());
+        const QString problem = takeValue(*spec, it.value());
         if (!problem.isEmpty())
             return problem;
     }

@@ -9,9 +9,7 @@
 
 namespace Server {
 
-namespace {
-
-Tp::SimpleStatusSpecMap defaultStatuses()
+Tp::SimpleStatusSpecMap PresenceStore::defaultStatuses()
 {
     Tp::SimpleStatusSpecMap statuses;
     statuses.insert(QStringLiteral("available"), {Tp::ConnectionPresenceTypeAvailable, true, true});
@@ -21,6 +19,8 @@ Tp::SimpleStatusSpecMap defaultStatuses()
     statuses.insert(QStringLiteral("unknown"), {Tp::ConnectionPresenceTypeUnknown, false, false});
     return statuses;
 }
+
+namespace {
 
 bool same(const Tp::SimplePresence& a, const Tp::SimplePresence& b)
 {

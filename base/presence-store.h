@@ -50,6 +50,13 @@ public:
     /** The presence of @p contact: unknown until set, the user's own offline until connected. */
     Tp::SimplePresence presence(uint contact) const;
 
+    /**
+     * The statuses a store has when given none: available, away, busy
+     * (settable, with a message), offline and unknown; for a protocol's
+     * definition of the same statuses.
+     */
+    static Tp::SimpleStatusSpecMap defaultStatuses();
+
     /** The statuses given at construction. */
     Tp::SimpleStatusSpecMap statuses() override;
     /** Records the user's presence, published now if connected, else once connected. */

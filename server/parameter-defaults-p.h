@@ -2,6 +2,7 @@
 #define TELEPATHY_VESKO_SERVER_PARAMETER_DEFAULTS_P_H
 
 #include <QString>
+#include <QVariant>
 
 #include <TelepathyQt/Types>
 
@@ -12,6 +13,10 @@ namespace Server {
 // such parameter of @p parameters gets the zero value of its signature: 0,
 // false, an empty string or container, the object path "/". The first time
 // a protocol's parameters need it, a warning names them.
+// The zero value of the D-Bus type @p signature; invalid for a signature
+// that no registered type has.
+QVariant zeroValue(const QString& signature);
+
 void completeParameterDefaults(const QString& protocol, Tp::ParamSpecList& parameters);
 
 } // namespace Server

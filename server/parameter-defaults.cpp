@@ -9,10 +9,6 @@
 
 namespace Server {
 
-namespace {
-
-// The zero value of a D-Bus type; invalid for a signature that no
-// registered type has.
 QVariant zeroValue(const QString& signature)
 {
     const QByteArray wanted = signature.toLatin1();
@@ -35,8 +31,6 @@ QVariant zeroValue(const QString& signature)
         return QVariant();
     return QVariant(type, nullptr);
 }
-
-} // namespace
 
 void completeParameterDefaults(const QString& protocol, Tp::ParamSpecList& parameters)
 {

@@ -10,6 +10,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <limits>
@@ -130,6 +131,41 @@ protected:
     {
         taken = parameters;
         return new Connection(parameters.value(QStringLiteral("account")).toString(), this);
+    }
+};
+
+// Two protocols from their definitions; each connection is named after the
+// protocol and the account.
+class TwoProtocolManager : public Server::BaseConnectionManager
+{
+public:
+    explicit TwoProtocolManager(const QList<Server::ProtocolDefinition>& protocols = {talk(), relay()})
+        : BaseConnectionManager(QStringLiteral("twocm"), protocols)
+    {
+    }
+
+    static Server::ProtocolDefinition talk()
+    {
+        Server::ProtocolDefinition talk(QStringLiteral("talk"));
+        talk.addParameter(QStringLiteral("account"), QStringLiteral("s"), Tp::ConnMgrParamFlagRequired);
+        talk.addParameter(QStringLiteral("password"), QStringLiteral("s"), Tp::ConnMgrParamFlagSecret);
+        return talk;
+    }
+
+    static Server::ProtocolDefinition relay()
+    {
+        Server::ProtocolDefinition relay(QStringLiteral("local-relay"));
+        relay.addParameter(QStringLiteral("account"), QStringLiteral("s"), Tp::ConnMgrParamFlagRequired);
+        relay.addParameter(QStringLiteral("port"), QStringLiteral("q"), 0, 6667); // an int, taken as a q
+        relay.addParameter(QStringLiteral("use-ssl"), QStringLiteral("b"), Tp::ConnMgrParamFlagHasDefault);
+        return relay;
+    }
+
+protected:
+    Server::BaseConnection* createConnectionFor(const QString& protocol, const QVariantMap& parameters,
+                                                int&) override
+    {
+        return new Connection(protocol.left(1) + parameters.value(QStringLiteral("account")).toString(), this);
     }
 };
 
@@ -301,6 +337,63 @@ private Q_SLOTS:
         }
         QCOMPARE(value.userType(), seen.userType());
         QCOMPARE(value, seen);
+    }
+
+    // Several protocols, each from its definition: invalid and repeated
+    // definitions are left out, defaults are taken in the declared type.
+    void protocolsFromDefinitions()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("without a name")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"talk\" given twice")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "parameter \"server\" must be s, got i - its default is dropped")));
+        Server::ProtocolDefinition relay = TwoProtocolManager::relay();
+        relay.addParameter(QStringLiteral("server"), QStringLiteral("s"), 0, 6667); // no string: no default
+        TwoProtocolManager manager({TwoProtocolManager::talk(), relay, Server::ProtocolDefinition(),
+                                    TwoProtocolManager::talk()});
+        QCOMPARE(manager.ListProtocols(), (QStringList{QStringLiteral("talk"), QStringLiteral("local-relay")}));
+        QCOMPARE(manager.MyProtocol(), QStringLiteral("talk"));
+        Tp::ParamSpecList parameters;
+        QCOMPARE(manager.GetParameters(QStringLiteral("local-relay"), parameters), 0);
+        QCOMPARE(parameters.size(), 4);
+        QCOMPARE(parameters.at(1).flags, uint(Tp::ConnMgrParamFlagHasDefault));
+        QCOMPARE(parameters.at(1).defaultValue.variant(), QVariant::fromValue(ushort(6667)));
+        QCOMPARE(parameters.at(2).defaultValue.variant(), QVariant(false));
+        QCOMPARE(parameters.at(3).flags, 0u);
+        QCOMPARE(parameters.at(3).defaultValue.variant(), QVariant(QString()));
+        QCOMPARE(manager.GetParameters(QStringLiteral("talk"), parameters), 0);
+        QCOMPARE(parameters.at(1).flags, uint(Tp::ConnMgrParamFlagSecret));
+        QVERIFY(!manager.protocolDefinition(QStringLiteral("other")).isValid());
+
+        QString busName;
+        QDBusObjectPath path;
+        const QVariantMap alice{{QStringLiteral("account"), QStringLiteral("alice")}};
+        QCOMPARE(manager.RequestConnection(QStringLiteral("local-relay"), alice, busName, path), 0);
+        QCOMPARE(manager.RequestConnection(QStringLiteral("talk"), alice, busName, path), 0);
+        QCOMPARE(manager.connections().size(), 2);
+        QCOMPARE(manager.RequestConnection(QStringLiteral("talk"), {{QStringLiteral("port"), 1u}}, busName, path),
+                 InvalidArgument);
+    }
+
+    // The manager's own refusals say what was wrong.
+    void refusalsNameTheCause()
+    {
+        TwoProtocolManager manager;
+        manager.startService();
+        QVERIFY(manager.isPublished());
+        const QString interface = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager");
+        QDBusMessage reply = call(manager.getBusName(), manager.getObjectPath(), interface,
+                                  QStringLiteral("GetParameters"), {QStringLiteral("other")});
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.Telepathy.Error.NotImplemented"));
+        QCOMPARE(reply.errorMessage(), QStringLiteral("protocol \"other\" is not offered"));
+        const QVariantMap bob{{QStringLiteral("account"), QStringLiteral("bob")}};
+        reply = call(manager.getBusName(), manager.getObjectPath(), interface, QStringLiteral("RequestConnection"),
+                     {QStringLiteral("talk"), bob});
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        reply = call(manager.getBusName(), manager.getObjectPath(), interface, QStringLiteral("RequestConnection"),
+                     {QStringLiteral("talk"), bob});
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.Telepathy.Error.NotAvailable"));
+        QCOMPARE(reply.errorMessage(), QStringLiteral("the connection \"tbob\" exists already"));
     }
 
     void oneConnectionPerNameUntilItFinishes()
