@@ -230,7 +230,8 @@ void sendErrorReply(QObject* adaptor, const QDBusMessage& message, const QString
         answerWithoutService(adaptor->parent(), name, message, text);
         return;
     }
-    qCDebug(lcVesko).noquote() << "Forwarded" << text << "on" << service->getObjectPath() << "- error" << name;
+    qCDebug(lcVesko).noquote() << "Forwarded" << logged(text) << "on" << logged(service->getObjectPath()) << "- error"
+                               << name;
     message.setDelayedReply(true);
     if (message.type() == QDBusMessage::MethodCallMessage && !message.isReplyRequired())
         return;
@@ -244,7 +245,7 @@ void traceForward(const QObject* adaptor, const char* member)
         return;
     const AbstractService* service = qobject_cast<const AbstractService*>(adaptor->parent());
     qCDebug(lcVesko).noquote() << "Forwarded" << QLatin1String(adaptor->metaObject()->className()) + QLatin1String("::")
-            + QLatin1String(member) << "on" << (service ? service->getObjectPath() : QString());
+            + QLatin1String(member) << "on" << (service ? logged(service->getObjectPath()) : QString());
 }
 
 } // namespace Server

@@ -98,9 +98,9 @@ QStringList ConnectionAdaptor::interfaces() const
             if (!d->interfaces.contains(name))
                 late << name;
         }
-        qCWarning(lcVesko).noquote() << "Interfaces of" << served->getObjectPath()
+        qCWarning(lcVesko).noquote() << "Interfaces of" << logged(served->getObjectPath())
                                      << "changed after it was connected; clients are not told of"
-                                     << (late.isEmpty() ? QStringLiteral("the change") : late.join(QLatin1String(", ")));
+                                     << (late.isEmpty() ? QStringLiteral("the change") : logged(late.join(QLatin1String(", "))));
     }
     return d->interfaces;
 }

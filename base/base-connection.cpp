@@ -466,7 +466,7 @@ QString BaseConnection::channelName(const QString& prefix)
 uint BaseConnection::delayChannelRequest()
 {
     if (!d->offer) {
-        qCWarning(lcVesko).noquote() << "delayChannelRequest() on" << getObjectPath()
+        qCWarning(lcVesko).noquote() << "delayChannelRequest() on" << logged(getObjectPath())
                                      << "outside createChannel() for a client's request; nothing is delayed";
         return 0;
     }

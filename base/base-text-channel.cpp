@@ -440,7 +440,7 @@ int BaseTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QSt
 uint BaseTextChannel::delaySending()
 {
     if (!d->offer) {
-        qCWarning(lcVesko).noquote() << "delaySending() on" << getObjectPath()
+        qCWarning(lcVesko).noquote() << "delaySending() on" << logged(getObjectPath())
                                      << "outside sendMessage(); nothing is delayed";
         return 0;
     }

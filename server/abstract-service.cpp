@@ -72,7 +72,7 @@ QString claimFailure(const QDBusConnection& connection, const QString& busName)
     if (owner.isValid() && owner.value() != connection.baseService())
         return QStringLiteral("it is already owned by the connection ") + owner.value();
     if (error.isValid())
-        return error.name() + QStringLiteral(": ") + error.message();
+        return error.name() + QStringLiteral(": ") + logged(error.message());
     return QStringLiteral("the bus refused it");
 }
 
@@ -175,7 +175,7 @@ void AbstractService::startService()
     };
     if (busName.isEmpty() || path.isEmpty()) {
         fail(QStringLiteral("Not publishing ") + QLatin1String(metaObject()->className()) + QLatin1Char(' ')
-             + getName() + QStringLiteral(" - it has no bus name or object path (is its parent a service?)"));
+             + logged(getName()) + QStringLiteral(" - it has no bus name or object path (is its parent a service?)"));
         return;
     }
     warnAboutUnregisteredTypes(this);
@@ -185,7 +185,8 @@ void AbstractService::startService()
         QString error;
         QDBusConnection connection = BusConnections::instance()->join(busName, &error);
         if (!connection.isConnected()) {
-            fail(QStringLiteral("Cannot connect to the session bus for ") + busName + QStringLiteral(" - ") + error);
+            fail(QStringLiteral("Cannot connect to the session bus for ") + logged(busName) + QStringLiteral(" - ")
+                 + logged(error));
             return;
         }
         d->connection = connection;
@@ -197,14 +198,14 @@ void AbstractService::startService()
     const bool registered = d->connection.registerObject(path, this, QDBusConnection::ExportAdaptors);
     if (!registered) {
         const bool taken = d->connection.objectRegisteredAt(path) != nullptr;
-        fail(QStringLiteral("Cannot register object path ") + path + QStringLiteral(" for ") + busName
+        fail(QStringLiteral("Cannot register object path ") + logged(path) + QStringLiteral(" for ") + logged(busName)
              + QStringLiteral(" - ")
              + (taken ? QStringLiteral("another object is already registered there")
                       : QStringLiteral("it is not a valid object path")));
     }
     const bool claimed = BusConnections::instance()->claim(d->connection, busName, this);
     if (!claimed) {
-        fail(QStringLiteral("Cannot claim bus name ") + busName + QStringLiteral(" - ")
+        fail(QStringLiteral("Cannot claim bus name ") + logged(busName) + QStringLiteral(" - ")
              + claimFailure(d->connection, busName));
     }
     d->published = registered && claimed;
@@ -269,20 +270,21 @@ void AbstractService::sendReply(QDBusMessage& reply)
 {
     // checkForError() logs its own error replies; these are the later ones.
     if (reply.type() == QDBusMessage::ErrorMessage)
-        qCDebug(lcVesko).noquote() << "Error reply" << reply.errorName() << "from" << getObjectPath() << "-"
-                                   << reply.errorMessage();
+        qCDebug(lcVesko).noquote() << "Error reply" << reply.errorName() << "from" << logged(getObjectPath()) << "-"
+                                   << logged(reply.errorMessage());
     d->connection.send(reply);
 }
 
 bool AbstractService::checkForError(int code, const QDBusMessage& message, const QString& text)
 {
     if (code == 0) {
-        qCDebug(lcVesko).noquote() << "Forwarded" << text << "on" << getObjectPath() << "- success";
+        qCDebug(lcVesko).noquote() << "Forwarded" << logged(text) << "on" << logged(getObjectPath()) << "- success";
         return false;
     }
 
     const QString name = errorNameForReply(code);
-    qCDebug(lcVesko).noquote() << "Forwarded" << text << "on" << getObjectPath() << "- error" << code << name;
+    qCDebug(lcVesko).noquote() << "Forwarded" << logged(text) << "on" << logged(getObjectPath()) << "- error" << code
+                               << name;
 
     // Marking the call delayed keeps the D-Bus module from building a second,
     // ordinary reply from the adaptor's results.

@@ -4,4 +4,11 @@ namespace Server {
 
 Q_LOGGING_CATEGORY(lcVesko, "telepathy.vesko", QtInfoMsg)
 
+QString logged(const QString& value)
+{
+    if (value.size() <= loggedValueLength)
+        return value;
+    return value.left(loggedValueLength) + QStringLiteral("...[cut: %1 more characters]").arg(value.size() - loggedValueLength);
+}
+
 } // namespace Server

@@ -48,8 +48,9 @@ void completeParameterDefaults(const QString& protocol, Tp::ParamSpecList& param
     if (completed.isEmpty() || warned.contains(protocol))
         return;
     warned.insert(protocol);
-    qCWarning(lcVesko).noquote() << "GetParameters" << protocol << "- parameters without a default value,"
-                                 << "sent with the zero value of their signature:" << completed.join(QStringLiteral(", "));
+    qCWarning(lcVesko).noquote() << "GetParameters" << logged(protocol) << "- parameters without a default value,"
+                                 << "sent with the zero value of their signature:"
+                                 << logged(completed.join(QStringLiteral(", ")));
 }
 
 } // namespace Server

@@ -119,7 +119,7 @@ PendingCallPrivate::~PendingCallPrivate()
 {
     if (answered || !call.isReplyRequired())
         return;
-    qCWarning(lcVesko).noquote() << "The delayed call" << call.member() << "on" << call.path()
+    qCWarning(lcVesko).noquote() << "The delayed call" << call.member() << "on" << logged(call.path())
                                  << "was dropped unanswered; its caller gets an error";
     sendError(failedName(), QStringLiteral("the connection manager gave no answer"));
 }
@@ -133,14 +133,14 @@ void PendingCallPrivate::send(const QDBusMessage& reply)
 
 void PendingCallPrivate::sendError(const QString& name, const QString& message)
 {
-    qCDebug(lcVesko).noquote() << "Delayed error reply" << name << "to" << call.member() << "on" << call.path()
-                               << "-" << message;
+    qCDebug(lcVesko).noquote() << "Delayed error reply" << name << "to" << call.member() << "on" << logged(call.path())
+                               << "-" << logged(message);
     send(call.createErrorReply(name, message));
 }
 
 void PendingCallPrivate::warnAnsweredTwice(const char* how) const
 {
-    qCWarning(lcVesko).noquote() << "The delayed call" << call.member() << "on" << call.path()
+    qCWarning(lcVesko).noquote() << "The delayed call" << call.member() << "on" << logged(call.path())
                                  << "has had its answer; nothing is sent for" << how;
 }
 
@@ -162,7 +162,7 @@ QDBusConnection connectionServing(const QObject* target, const QDBusMessage& mes
     const QDBusConnection session = QDBusConnection::sessionBus();
     if (serves(session))
         return session;
-    qCWarning(lcVesko).noquote() << "Cannot find the connection" << message.member() << "on" << message.path()
+    qCWarning(lcVesko).noquote() << "Cannot find the connection" << message.member() << "on" << logged(message.path())
                                  << "was called on; its caller gets no reply";
     return QDBusConnection(QString());
 }
@@ -173,7 +173,7 @@ void answerWithoutService(const QObject* target, const QString& name, const QDBu
     message.setDelayedReply(true);
     if (!message.isReplyRequired())
         return;
-    qCWarning(lcVesko).noquote() << "The adaptor serving" << message.member() << "on" << message.path()
+    qCWarning(lcVesko).noquote() << "The adaptor serving" << message.member() << "on" << logged(message.path())
                                  << "is not a child of a service; answering its error" << name
                                  << "on the connection it was called on";
     connectionServing(target, message).send(message.createErrorReply(name, text));
@@ -181,7 +181,7 @@ void answerWithoutService(const QObject* target, const QString& name, const QDBu
 
 void warnUnusable(const QDBusMessage& message, const QString& problem)
 {
-    qCWarning(lcVesko).noquote() << problem << "- answering" << message.member() << "on" << message.path()
+    qCWarning(lcVesko).noquote() << logged(problem) << "- answering" << message.member() << "on" << logged(message.path())
                                  << "with" << failedName();
 }
 
@@ -196,13 +196,13 @@ PendingCallPrivate* takeCurrentCall(AbstractService* service, const QDBusConnect
 {
     CallFrame* frame = CallFrame::current();
     if (!frame || frame->service != service) {
-        qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << service->getObjectPath()
+        qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << logged(service->getObjectPath())
                                      << "outside an operation forwarded to it; the handle answers nothing";
         return nullptr;
     }
     if (!frame->taken) {
         if (frame->message.isDelayedReply()) {
-            qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << service->getObjectPath() << "for"
+            qCWarning(lcVesko).noquote() << "delayCurrentCall() on" << logged(service->getObjectPath()) << "for"
                                          << frame->message.member()
                                          << "after its reply was delayed by other means; the handle answers nothing";
             return nullptr;

@@ -7,6 +7,7 @@
 #include <telepathy-vesko/test/test-main.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <TelepathyQt/Types>
 
@@ -29,24 +30,30 @@ public:
     }
 
     int code = 0;
+    // When set, GetParameters answers later with this error text.
+    QString delayedError;
+    std::unique_ptr<FakeConnection> connection;
 
     int GetParameters(const QString& protocol, Tp::ParamSpecList& parametersList) override
     {
         Q_UNUSED(protocol)
         Q_UNUSED(parametersList)
+        if (!delayedError.isEmpty())
+            delayCurrentCall().fail(411, delayedError);
         return code;
     }
 
     QStringList ListProtocols() override { return {QStringLiteral("proto")}; }
 
+    // A connection named after the account, as managers name them.
     int RequestConnection(const QString& protocol, const QVariantMap& parameters, QString& busName,
                           QDBusObjectPath& objectPath) override
     {
-        Q_UNUSED(protocol)
-        Q_UNUSED(parameters)
-        Q_UNUSED(busName)
-        Q_UNUSED(objectPath)
-        return code;
+        connection.reset(new FakeConnection(getName(), protocol, parameters.value(QStringLiteral("account")).toString()));
+        connection->startService();
+        busName = connection->getBusName();
+        objectPath = QDBusObjectPath(connection->getObjectPath());
+        return connection->isPublished() ? code : 403;
     }
 };
 
@@ -187,6 +194,45 @@ private Q_SLOTS:
         for (const QString& call : {QStringLiteral("Tp::registerTypes()"), QStringLiteral("Server::registerTypes()")})
             QVERIFY2(output.count(QStringLiteral("call ") + call) == (missing.contains(call) ? 1 : 0), qPrintable(output));
         QVERIFY2(missing.isEmpty() == !output.contains(QLatin1String("before starting services")), qPrintable(output));
+    }
+
+    // A value from the bus has no bound: an account of a megabyte makes a
+    // connection's names as long, an error text may be as long. Each message
+    // shows such a value cut, and says so.
+    void longValuesAreCut_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<QString>("delayedError");
+        const QString huge(1 << 20, QLatin1Char('a'));
+        QTest::newRow("account") << "RequestConnection"
+                                 << QVariantList{QStringLiteral("proto"), QVariantMap{{QStringLiteral("account"), huge}}}
+                                 << QString();
+        QTest::newRow("delayed error text") << "GetParameters" << QVariantList{QStringLiteral("proto")} << huge;
+    }
+
+    void longValuesAreCut()
+    {
+        QFETCH(QString, member);
+        QFETCH(QVariantList, arguments);
+        QFETCH(QString, delayedError);
+        Manager manager(QStringLiteral("flood"));
+        manager.delayedError = delayedError;
+        manager.startService();
+        QLoggingCategory::setFilterRules(QStringLiteral("telepathy.vesko.debug=true"));
+        LogCollector log;
+        const QDBusMessage reply = call(manager.getBusName(), manager.getObjectPath(), cmInterface, member, arguments);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+
+        const QStringList messages = log.messages(QtWarningMsg) + log.messages(QtDebugMsg);
+        QVERIFY(!messages.isEmpty());
+        bool cut = false;
+        for (const QString& message : messages) {
+            QVERIFY2(message.size() < 2000, qPrintable(message.left(300)));
+            cut = cut || message.contains(QLatin1String("more characters]"));
+        }
+        QVERIFY2(cut, qPrintable(messages.join(QLatin1Char('\n'))));
     }
 
     void debugMessagesFollowTheLoggingRules_data()
