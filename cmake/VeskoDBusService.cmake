@@ -4,9 +4,12 @@
 # path, so it is written at install time: `cmake --install --prefix P` and a
 # configure-time CMAKE_INSTALL_PREFIX both end up in its Exec line (DESTDIR
 # only moves where the file goes).
+# The installed program finds the libraries it was linked with without
+# LD_LIBRARY_PATH (see VeskoInstallRpath.cmake).
 # The library's CMake package brings it: after find_package(TelepathyVesko)
 # a connection manager installs itself with it.
 include(GNUInstallDirs)
+include("${CMAKE_CURRENT_LIST_DIR}/VeskoInstallRpath.cmake")
 
 function(vesko_install_dbus_service target bus_name)
     # The install directories as the calling directory sees them: outside the
@@ -22,6 +25,7 @@ function(vesko_install_dbus_service target bus_name)
         list(APPEND options EXCLUDE_FROM_ALL)
     endif()
     install(TARGETS ${target} RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}" ${options})
+    vesko_set_install_rpath(${target} "${CMAKE_INSTALL_LIBEXECDIR}")
 
     set(VESKO_SERVICE_BUS_NAME "${bus_name}")
     set(VESKO_SERVICE_PROGRAM "$<TARGET_FILE_NAME:${target}>")

@@ -66,7 +66,7 @@ run_manager() {
 check_example_activation() {
     local prefix=$1
     [[ -f $prefix/share/telepathy/managers/veskoecho.manager ]] || fail "no veskoecho.manager below $prefix"
-    check_activation "$prefix" "$prefix/$libdir" "$echo_name" "$echo_path" veskoecho echo
+    check_activation "$prefix" "$echo_name" "$echo_path" veskoecho echo
 }
 
 check_variant() {
@@ -93,7 +93,7 @@ if [[ $mode == subdirectory ]]; then
         -DCMAKE_INSTALL_PREFIX="$prefix2"
     "$cmake" --install "$work/build-add-subdirectory" >"$work/install.log" ||
         { cat "$work/install.log"; fail "install to $prefix2"; }
-    check_activation "$prefix2" "$prefix2/$libdir" org.freedesktop.Telepathy.ConnectionManager.vesko_20consumer \
+    check_activation "$prefix2" org.freedesktop.Telepathy.ConnectionManager.vesko_20consumer \
         /org/freedesktop/Telepathy/ConnectionManager/vesko_20consumer consumer-cm found-by-add-subdirectory
     echo "ok: installed to the configured prefix (${SECONDS}s)"
     exit 0
