@@ -217,11 +217,19 @@ bool Checker::checkManager()
                               .arg(m_managerBus));
             return false;
         }
+        // The first call starts it: what the bus runs from now on may be its.
+        const RawReply id = m_bus.call(dbusService, dbusPath, dbusService, QStringLiteral("GetId"), {},
+                                       m_options.timeout);
+        m_activated.reset(new ActivatedProcesses(m_managerBus, qgetenv("DBUS_SESSION_BUS_ADDRESS"),
+                                                 id.isError ? QString() : id.strings.value(0)));
+        m_activated->snapshot();
     }
 
     const RawReply protocols = call(m_managerBus, m_managerPath, TP_QT_IFACE_CONNECTION_MANAGER,
                                     QStringLiteral("ListProtocols"));
     m_managerOwner = nameOwner(m_managerBus);
+    if (m_activated && !m_managerOwner.isEmpty())
+        m_managerPid = processOf(m_managerOwner);
     if (protocols.isError || !protocols.replySerial || protocols.signature != QLatin1String("as")) {
         m_report.fail(QStringLiteral("manager.list-protocols"),
                       QStringLiteral("Mission Control and Telepathy-Qt cannot list this manager's protocols: "
@@ -235,7 +243,7 @@ bool Checker::checkManager()
                                       : QStringLiteral("%1 was started by D-Bus activation").arg(m_managerBus));
     m_protocols = protocols.arguments.value(0).toStringList();
     m_report.pass(QStringLiteral("manager.list-protocols"),
-                  QStringLiteral("protocols: %1").arg(m_protocols.join(QLatin1String(", "))));
+                  QStringLiteral("protocols: %1").arg(Report::list(m_protocols)));
 
     bool parametersOk = true;
     for (const QString& protocol : qAsConst(m_protocols)) {
@@ -368,7 +376,7 @@ void Checker::checkManagerFile()
         m_report.fail(QStringLiteral("manager-file.matches"),
                       QStringLiteral("Mission Control builds accounts from the .manager file and the manager "
                                      "refuses or ignores what it sends: %1")
-                          .arg(problems.join(QLatin1String("; "))));
+                          .arg(Report::list(problems, QStringLiteral("; "))));
     }
 }
 
@@ -417,7 +425,7 @@ QVariantMap Checker::buildParameters()
     if (!required.isEmpty()) {
         m_report.warn(QStringLiteral("connection.parameters"),
                       QStringLiteral("required parameters not given with --param: %1")
-                          .arg(required.join(QLatin1String(", "))));
+                          .arg(Report::list(required)));
     }
     return parameters;
 }
@@ -536,7 +544,7 @@ void Checker::checkConnectionProperties(const QVariantMap& properties, bool conn
     if (typed("Interfaces", "as", Report::Fail,
               QStringLiteral("Telepathy-Qt asks for contacts without presence or alias"))) {
         m_report.pass(QStringLiteral("connection.property.Interfaces"),
-                      valueOf(properties, QStringLiteral("Interfaces")).toStringList().join(QLatin1String(", ")));
+                      Report::list(valueOf(properties, QStringLiteral("Interfaces")).toStringList()));
     }
     if (typed("HasImmortalHandles", "b", Report::Fail, QStringLiteral("telepathy-logger will not log this connection"))) {
         if (valueOf(properties, QStringLiteral("HasImmortalHandles")).toBool()) {
@@ -665,9 +673,9 @@ bool Checker::connect()
         m_report.fail(QStringLiteral("connection.status-changed"),
                       QStringLiteral("Mission Control and Telepathy-Qt follow the status from StatusChanged and lose "
                                      "track of it: %1 (sequence %2)")
-                          .arg(problems.join(QLatin1String(", ")), names.join(QLatin1String(", "))));
+                          .arg(Report::list(problems), Report::list(names)));
     } else {
-        m_report.pass(QStringLiteral("connection.status-changed"), names.join(QLatin1String(", ")));
+        m_report.pass(QStringLiteral("connection.status-changed"), Report::list(names));
     }
     return last == Connected;
 }
@@ -698,7 +706,7 @@ void Checker::checkConnected()
             m_report.fail(QStringLiteral("connection.interfaces-agree"),
                           QStringLiteral("Telepathy-Qt (the property) and older telepathy-glib clients (GetInterfaces) "
                                          "see different interfaces: [%1] against [%2]")
-                              .arg(property.join(QLatin1String(", ")), m_interfaces.join(QLatin1String(", "))));
+                              .arg(Report::list(property), Report::list(m_interfaces)));
         } else {
             m_report.pass(QStringLiteral("connection.interfaces-agree"), QStringLiteral("property and GetInterfaces"));
         }
@@ -827,7 +835,7 @@ void Checker::checkPresence()
                           .arg(reply.isError ? describe(reply) : QStringLiteral("GetAll answered")));
     } else {
         m_report.pass(QStringLiteral("presence.statuses"),
-                      QStringList(valueOf(properties, QStringLiteral("Statuses")).toMap().keys()).join(QLatin1String(", ")));
+                      Report::list(valueOf(properties, QStringLiteral("Statuses")).toMap().keys()));
     }
     if (!has(properties, QStringLiteral("MaximumStatusMessageLength"), "u")) {
         m_report.warn(QStringLiteral("presence.maximum-status-message-length"),
@@ -899,7 +907,7 @@ void Checker::checkContactList()
     if (!withoutId.isEmpty()) {
         m_report.fail(QStringLiteral("contact-list.attributes"),
                       QStringLiteral("folks and Telepathy-Qt cannot build these contacts: no contact-id for handles %1")
-                          .arg(withoutId.join(QLatin1String(", "))));
+                          .arg(Report::list(withoutId)));
     } else {
         m_report.pass(QStringLiteral("contact-list.attributes"), QStringLiteral("%1 contacts").arg(contacts.size()));
     }
@@ -945,7 +953,7 @@ void Checker::checkTextChannel()
         m_report.fail(QStringLiteral("channel.properties"),
                       QStringLiteral("Mission Control cannot dispatch the channel to a handler: immutable properties "
                                      "missing or mistyped in the EnsureChannel reply: %1")
-                          .arg(missing.join(QLatin1String(", "))));
+                          .arg(Report::list(missing)));
     } else {
         m_report.pass(QStringLiteral("channel.properties"), QStringLiteral("immutable properties given"));
     }
@@ -1019,7 +1027,7 @@ void Checker::checkMessages(const QString& channel, const QStringList& interface
         m_report.fail(QStringLiteral("messages.properties"),
                       QStringLiteral("Telepathy-Qt's TextChannel cannot read the message queue: Messages properties "
                                      "missing or mistyped: %1 (%2)")
-                          .arg(missing.join(QLatin1String(", ")),
+                          .arg(Report::list(missing),
                                reply.isError ? describe(reply) : QStringLiteral("GetAll answered")));
     } else {
         m_report.pass(QStringLiteral("messages.properties"), QStringLiteral("queue and content types"));
@@ -1076,7 +1084,7 @@ void Checker::checkMessages(const QString& channel, const QStringList& interface
         m_report.warn(QStringLiteral("messages.message-sent"),
                       QStringLiteral("telepathy-logger logs the outgoing message without its sender or time: "
                                      "MessageSent header lacks %1")
-                          .arg(headerMissing.join(QLatin1String(", "))));
+                          .arg(Report::list(headerMissing)));
     } else {
         m_report.pass(QStringLiteral("messages.message-sent"), QStringLiteral("with sender and time"));
     }
@@ -1198,7 +1206,7 @@ void Checker::checkReplies()
                       QStringLiteral("Mission Control and Telepathy-Qt wait on these calls until their own timeout "
                                      "and then fail the operation: no reply within %1 ms to %2")
                           .arg(m_options.timeout)
-                          .arg(missing.join(QLatin1String(", "))));
+                          .arg(Report::list(missing)));
     } else {
         m_report.pass(QStringLiteral("replies.answered"), QStringLiteral("%1 calls answered").arg(m_calls.size()));
     }
@@ -1206,7 +1214,7 @@ void Checker::checkReplies()
         m_report.fail(QStringLiteral("replies.exactly-once"),
                       QStringLiteral("every client acts on the first answer and drops the other, so which outcome it "
                                      "sees is chance: more than one reply to %1")
-                          .arg(doubled.join(QLatin1String(", "))));
+                          .arg(Report::list(doubled)));
     } else {
         m_report.pass(QStringLiteral("replies.exactly-once"), QStringLiteral("one reply per call"));
     }
@@ -1214,35 +1222,105 @@ void Checker::checkReplies()
         m_report.fail(QStringLiteral("replies.error-names"),
                       QStringLiteral("telepathy-glib turns these into an unknown remote error and Mission Control "
                                      "and Telepathy-Qt cannot tell what failed: %1")
-                          .arg(badNames.join(QLatin1String("; "))));
+                          .arg(Report::list(badNames, QStringLiteral("; "))));
     } else if (!foreignNames.isEmpty()) {
         m_report.warn(QStringLiteral("replies.error-names"),
                       QStringLiteral("telepathy-glib reports errors outside the Telepathy and D-Bus names as unknown "
                                      "remote errors: %1")
-                          .arg(foreignNames.join(QLatin1String("; "))));
+                          .arg(Report::list(foreignNames, QStringLiteral("; "))));
     } else {
         m_report.pass(QStringLiteral("replies.error-names"), QStringLiteral("every error name is a Telepathy or D-Bus one"));
     }
 }
 
+// The processes of the manager that the checker had the bus start: the owner
+// of its name, and any other the bus started for it since (one that never
+// took the name). Sets @p problem when there may be one it cannot tell.
+QList<uint> Checker::startedProcesses(QString* problem)
+{
+    QList<uint> processes;
+    const auto add = [&processes](uint pid) {
+        if (pid != 0 && !processes.contains(pid) && ActivatedProcesses::isRunning(pid))
+            processes << pid;
+    };
+    add(m_managerPid);
+    const QString owner = nameOwner(m_managerBus);
+    if (!owner.isEmpty())
+        add(processOf(owner));
+    const QList<uint> started = m_activated->startedSince();
+    for (uint pid : started)
+        add(pid);
+    // A manager that owned its name is known by it; one that never did only
+    // by what the bus started.
+    if (m_managerOwner.isEmpty() && owner.isEmpty()) {
+        if (!m_activated->problem().isEmpty())
+            *problem = m_activated->problem();
+        else if (processes.isEmpty())
+            *problem = QStringLiteral("it never took its name, and no process the bus started for it runs");
+    }
+    return processes;
+}
+
+uint Checker::processOf(const QString& owner)
+{
+    const RawReply pid = m_bus.call(dbusService, dbusPath, dbusService, QStringLiteral("GetConnectionUnixProcessID"),
+                                    {owner}, m_options.timeout);
+    return pid.isError ? 0 : pid.arguments.value(0).toUInt();
+}
+
 void Checker::stopManager()
 {
-    if (m_managerWasRunning || m_options.keepManager || m_managerOwner.isEmpty())
+    if (!m_activated || m_options.keepManager)
         return;
-    // The checker started it by activation: it does not outlive the check.
+    // The checker had the bus start it: it does not outlive the check. A
+    // manager may end by itself once its last connection has gone.
     QElapsedTimer timer;
     timer.start();
-    while (nameOwner(m_managerBus) == m_managerOwner && timer.elapsed() < 500)
+    while (!m_managerOwner.isEmpty() && nameOwner(m_managerBus) == m_managerOwner && timer.elapsed() < 500)
         m_bus.pump(50);
-    if (nameOwner(m_managerBus) != m_managerOwner)
-        return;
-    const RawReply pid = m_bus.call(dbusService, dbusPath, dbusService, QStringLiteral("GetConnectionUnixProcessID"),
-                                    {m_managerOwner}, m_options.timeout);
-    const uint process = pid.arguments.value(0).toUInt();
-    if (pid.isError || process == 0)
-        return;
-    ::kill(pid_t(process), SIGTERM);
+
+    QString problem;
+    const QList<uint> processes = startedProcesses(&problem);
+    const auto running = [&processes] {
+        QList<uint> left;
+        for (uint pid : processes) {
+            if (ActivatedProcesses::isRunning(pid))
+                left << pid;
+        }
+        return left;
+    };
+    for (uint pid : processes)
+        ::kill(pid_t(pid), SIGTERM);
     timer.restart();
-    while (nameOwner(m_managerBus) == m_managerOwner && timer.elapsed() < m_options.timeout)
+    while (!running().isEmpty() && timer.elapsed() < m_options.timeout)
         m_bus.pump(50);
+    const QList<uint> stubborn = running();
+    for (uint pid : stubborn)
+        ::kill(pid_t(pid), SIGKILL);
+    timer.restart();
+    while (!running().isEmpty() && timer.elapsed() < m_options.timeout)
+        m_bus.pump(50);
+
+    QStringList ids;
+    for (uint pid : processes)
+        ids << QString::number(pid);
+    if (!stubborn.isEmpty()) {
+        m_report.warn(QStringLiteral("manager.stopped"),
+                      QStringLiteral("a desktop session ends its connection managers with SIGTERM when it closes, "
+                                     "and this one ignored it for %1 ms: the checker killed process %2")
+                          .arg(m_options.timeout)
+                          .arg(Report::list(ids)));
+    } else if (!problem.isEmpty()) {
+        m_report.warn(QStringLiteral("manager.stopped"),
+                      QStringLiteral("the checker had the bus start %1%2, but cannot tell every process that "
+                                     "started (%3): if one still runs, end it yourself")
+                          .arg(m_managerBus,
+                               processes.isEmpty() ? QString() : QStringLiteral(" and ended process %1").arg(Report::list(ids)),
+                               problem));
+    } else if (!processes.isEmpty()) {
+        m_report.pass(QStringLiteral("manager.stopped"),
+                      QStringLiteral("process %1, started for the check, ended on SIGTERM").arg(Report::list(ids)));
+    } else {
+        m_report.pass(QStringLiteral("manager.stopped"), QStringLiteral("the manager started for the check has ended"));
+    }
 }

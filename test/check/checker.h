@@ -1,12 +1,14 @@
 #ifndef TELEPATHY_VESKO_CHECK_CHECKER_H
 #define TELEPATHY_VESKO_CHECK_CHECKER_H
 
+#include "activated-processes.h"
 #include "report.h"
 
 #include <telepathy-vesko/test/raw-caller.h>
 
 #include <QList>
 #include <QPair>
+#include <QScopedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -61,6 +63,8 @@ private:
     void disconnect();
     void checkReplies();
     void stopManager();
+    QList<uint> startedProcesses(QString* problem);
+    uint processOf(const QString& owner);
 
     QVariantMap buildParameters();
     // A failed call: the reason as a client would show it.
@@ -75,6 +79,10 @@ private:
     QString m_managerPath;
     bool m_managerWasRunning = false;
     QString m_managerOwner;
+    uint m_managerPid = 0; // the process of m_managerOwner, once the checker started it
+    // The processes the bus had started before the checker asked it to
+    // start the manager; null when the manager was running already.
+    QScopedPointer<ActivatedProcesses> m_activated;
     QStringList m_protocols;
     QMap<QString, QVariantList> m_parameters; // by protocol: the GetParameters reply
     QString m_protocol;

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     const QCommandLineOption target(QStringLiteral("target"),
                                     QStringLiteral("The contact to open a text channel to (default: the user)."),
                                     QStringLiteral("id"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("Time for each call, ms (5000)."),
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("Time for each call, and for a manager the check started to end on SIGTERM before it is killed, ms (5000)."),
                                      QStringLiteral("ms"), QStringLiteral("5000"));
     const QCommandLineOption connectTimeout(QStringLiteral("connect-timeout"),
                                             QStringLiteral("Time to come online after Connect, ms (20000)."),

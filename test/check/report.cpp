@@ -4,9 +4,36 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace {
+
+const int listedItems = 10;
+const int itemLength = 160;
+// Whatever a message was built from, no line of the report is longer.
+const int messageLength = 1200;
+
+} // namespace
+
 void Report::add(Status status, const QString& id, const QString& message)
 {
-    m_entries.append(Entry{status, id, message});
+    m_entries.append(Entry{status, id, cut(message, messageLength)});
+}
+
+QString Report::cut(const QString& text, int length)
+{
+    if (text.size() <= length)
+        return text;
+    return text.left(length) + QStringLiteral("...[%1 more characters]").arg(text.size() - length);
+}
+
+QString Report::list(const QStringList& items, const QString& separator)
+{
+    QStringList shown;
+    for (int i = 0; i < items.size() && i < listedItems; ++i)
+        shown << cut(items.at(i), itemLength);
+    QString text = shown.join(separator);
+    if (items.size() > listedItems)
+        text += separator + QStringLiteral("and %1 more").arg(items.size() - listedItems);
+    return text;
 }
 
 int Report::count(Status status) const

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The findings of one run of the checker, in the order they were made.
 class Report
@@ -31,6 +32,14 @@ public:
     QString json(const QString& manager) const;
 
     static QString statusName(Status status);
+
+    // @p items joined by @p separator for a message: the first few, each
+    // cut, and how many more there were. A manager may serve (or its
+    // .manager file list) any number of things, and one check stays one
+    // short line.
+    static QString list(const QStringList& items, const QString& separator = QStringLiteral(", "));
+    // @p text cut to @p length characters, saying how many more it had.
+    static QString cut(const QString& text, int length);
 
 private:
     QList<Entry> m_entries;

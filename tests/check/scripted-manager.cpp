@@ -59,6 +59,10 @@ void ScriptedManager::writeManagerFile(const QString& dataFolder) const
     QByteArray text = "[ConnectionManager]\nName=" + m_name.toUtf8() + "\n\n[Protocol talk]\nparam-account=s required\n";
     if (m_fault == ManagerFileDiffers)
         text += "param-server=s required\n";
+    if (m_fault == BogusParameters) {
+        for (int i = 0; i < 200000; ++i)
+            text += "param-bogus" + QByteArray::number(i) + "=s\n";
+    }
     file.write(text);
 }
 

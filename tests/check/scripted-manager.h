@@ -23,6 +23,7 @@ public:
         InvalidErrorName,  // GetParameters of an unknown protocol fails with a made-up Telepathy error
         ManagerFileDiffers, // the .manager file lists a parameter GetParameters does not
         NeverAnswers,      // RequestConnection is never answered
+        BogusParameters,   // the .manager file lists 200 000 parameters GetParameters does not
     };
 
     ScriptedManager(const QString& name, Fault fault, const QString& dataFolder);

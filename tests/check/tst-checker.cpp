@@ -11,8 +11,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 using namespace VeskoTest;
 
@@ -23,6 +28,7 @@ struct Outcome
     bool finished = false;
     int exitCode = -1;
     QMap<QString, QString> statuses; // check id -> PASS/WARN/FAIL/SKIP
+    QMap<QString, QString> messages; // check id -> its message
     QByteArray output;
 
     QStringList withStatus(const QString& status) const
@@ -60,10 +66,53 @@ Outcome runChecker(const QStringList& arguments, const QString& dataFolder)
     for (const QJsonValue& check : checks) {
         const QJsonObject entry = check.toObject();
         outcome.statuses.insert(entry.value(QStringLiteral("id")).toString(), entry.value(QStringLiteral("status")).toString());
+        outcome.messages.insert(entry.value(QStringLiteral("id")).toString(), entry.value(QStringLiteral("message")).toString());
     }
     if (outcome.statuses.isEmpty())
         qWarning().noquote() << outcome.output << checker.readAllStandardError();
     return outcome;
+}
+
+// How a manager started by activation for endsWhatItStarted() misbehaves;
+// the child writes its process id to <folder>/<kind>.pid.
+const QString stubborn = QStringLiteral("stubborn"); // serves its name, ignores SIGTERM
+const QString nameless = QStringLiteral("nameless"); // never takes its name
+const QString hidden = QStringLiteral("hidden");     // nameless, and started without the bus's environment
+
+QString pidFile(const QString& folder, const QString& kind)
+{
+    return folder + QLatin1Char('/') + kind + QLatin1String(".pid");
+}
+
+// A manager started by the bus from the .service file that
+// endsWhatItStarted() writes: "<kind> <name> <folder>".
+int childMain(const QString& mode)
+{
+    const QStringList words = mode.split(QLatin1Char(' '));
+    if (words.size() != 3)
+        return 2;
+    const QString &kind = words.at(0), &name = words.at(1), &folder = words.at(2);
+    QFile pid(pidFile(folder, kind));
+    if (!pid.open(QIODevice::WriteOnly) || pid.write(QByteArray::number(QCoreApplication::applicationPid())) <= 0)
+        return 3;
+    pid.close();
+    ScriptedManager manager(name, ScriptedManager::NoFault, folder);
+    if (kind == stubborn) {
+        std::signal(SIGTERM, SIG_IGN);
+        if (!manager.start())
+            return 4;
+    }
+    return QCoreApplication::exec();
+}
+
+bool isRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int end = text.lastIndexOf(')');
+    return end > 0 && end + 2 < text.size() && text.at(end + 2) != 'Z';
 }
 
 } // namespace
@@ -77,6 +126,8 @@ private Q_SLOTS:
     void brokenManagers();
     void examples_data();
     void examples();
+    void endsWhatItStarted_data();
+    void endsWhatItStarted();
 };
 
 void TestChecker::brokenManagers_data()
@@ -110,6 +161,9 @@ void TestChecker::brokenManagers_data()
     QTest::newRow("RequestConnection never answered")
         << "scriptedsilent" << int(ScriptedManager::NeverAnswers) << "connection.request" << fail
         << QStringList{QStringLiteral("connection.request"), QStringLiteral("replies.answered")};
+    QTest::newRow(".manager file of 200 000 bogus parameters")
+        << "scriptedbogus" << int(ScriptedManager::BogusParameters) << "manager-file.matches" << fail
+        << QStringList{QStringLiteral("manager-file.matches")};
 }
 
 void TestChecker::brokenManagers()
@@ -135,6 +189,9 @@ void TestChecker::brokenManagers()
     QCOMPARE(outcome.exitCode, failures.isEmpty() ? 0 : 1);
     if (status == QLatin1String("PASS"))
         QCOMPARE(outcome.withStatus(QStringLiteral("WARN")), QStringList());
+    // One check, one line that a reader can take in.
+    for (const QString& message : outcome.messages)
+        QVERIFY2(message.size() < 1500, qPrintable(message.left(200)));
     // What the checker opened, it closed.
     QVERIFY(!manager.connectionOnBus());
 }
@@ -173,12 +230,75 @@ void TestChecker::examples()
     QVERIFY(manager.stop());
 }
 
+// A manager the checker had the bus start does not outlive the check:
+// SIGTERM, then SIGKILL for one that ignores it, and one that never takes its
+// name is found by what the bus started. Where the checker cannot tell the
+// process, its report says so.
+void TestChecker::endsWhatItStarted_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("status");   // of manager.stopped
+    QTest::addColumn<QString>("saying");   // in its message
+    QTest::addColumn<bool>("endedByCheck");
+
+    QTest::newRow("ignores SIGTERM") << stubborn << "WARN" << "killed" << true;
+    QTest::newRow("never takes its name") << nameless << "PASS" << "ended on SIGTERM" << true;
+    QTest::newRow("cannot be told") << hidden << "WARN" << "end it yourself" << false;
+}
+
+void TestChecker::endsWhatItStarted()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, status);
+    QFETCH(QString, saying);
+    QFETCH(bool, endedByCheck);
+
+    const QString folder = QStringLiteral(VESKO_ACTIVATION_DIR);
+    const QString name = QLatin1String("scriptedstarted") + kind;
+    const QString busName = QLatin1String("org.freedesktop.Telepathy.ConnectionManager.") + name;
+    QVERIFY(QDir().mkpath(folder + QLatin1String("/dbus-1/services")));
+    QFile::remove(pidFile(folder, kind));
+    // The child needs this bus; "hidden" is started without the variables
+    // the bus gives the programs it starts.
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    QFile service(folder + QLatin1String("/dbus-1/services/") + busName + QLatin1String(".service"));
+    QVERIFY(service.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    service.write("[D-BUS Service]\nName=" + busName.toUtf8() + "\nExec=/usr/bin/env " + (kind == hidden ? "-i " : "")
+                  + "VESKO_TEST_CHILD=\"" + QStringList{kind, name, folder}.join(QLatin1Char(' ')).toUtf8()
+                  + "\" DBUS_SESSION_BUS_ADDRESS=" + address + " VESKO_TEST_PRIVATE_BUS=" + address + ' '
+                  + QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n');
+    service.close();
+    call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig"));
+
+    const Outcome outcome = runChecker({name, QStringLiteral("--param"), QStringLiteral("account=me@talk"),
+                                        QStringLiteral("--timeout"), QStringLiteral("1000"),
+                                        QStringLiteral("--connect-timeout"), QStringLiteral("1000")},
+                                       folder);
+    QVERIFY(outcome.finished);
+    QFile pid(pidFile(folder, kind));
+    QVERIFY2(pid.open(QIODevice::ReadOnly), "the bus did not start the manager");
+    const qint64 process = pid.readAll().toLongLong();
+    QVERIFY(process > 0);
+    // A process the checker ended may take a moment to be reaped; one it
+    // left must still run.
+    const bool ended = endedByCheck ? waitFor([process] { return !isRunning(process); }, 3000) : !isRunning(process);
+    if (!ended)
+        ::kill(pid_t(process), SIGKILL);
+    const QString message = outcome.messages.value(QStringLiteral("manager.stopped"));
+    QVERIFY2(outcome.statuses.value(QStringLiteral("manager.stopped")) == status, qPrintable(message));
+    QVERIFY2(message.contains(saying), qPrintable(message));
+    QCOMPARE(ended, endedByCheck);
+}
+
 int main(int argc, char** argv)
 {
     // Where the build tree keeps the examples' .service and .manager files.
     ManagerActivation::addDataFolder(QStringLiteral(VESKO_ECHO_DATA_DIR));
     ManagerActivation::addDataFolder(QStringLiteral(VESKO_MINIMAL_DATA_DIR));
-    return veskoTestMain(argc, argv, []() -> QObject* { return new TestChecker; }, nullptr);
+    // Where endsWhatItStarted() writes the .service files of its managers.
+    ManagerActivation::addDataFolder(QStringLiteral(VESKO_ACTIVATION_DIR));
+    return veskoTestMain(argc, argv, []() -> QObject* { return new TestChecker; }, childMain);
 }
 
 #include "tst-checker.moc"
