@@ -14,6 +14,12 @@
 #include <telepathy-vesko/server/abstract-channel-interface-sasl-authentication.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
 #include <telepathy-vesko/server/abstract-channel-interface-download.h>
+#include <telepathy-vesko/server/abstract-channel-interface-group.h>
+#include <telepathy-vesko/server/abstract-channel-interface-room.h>
+#include <telepathy-vesko/server/abstract-channel-interface-subject.h>
+#include <telepathy-vesko/server/abstract-channel-interface-chat-state.h>
+#include <telepathy-vesko/server/abstract-channel-interface-destroyable.h>
+#include <telepathy-vesko/server/abstract-channel-type-room-list.h>
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 #include <telepathy-vesko/server/abstract-connection-interface-aliasing.h>
 #include <telepathy-vesko/server/abstract-connection-interface-avatars.h>
@@ -34,6 +40,11 @@
 #include <telepathy-vesko/base/avatar-store.h>
 #include <telepathy-vesko/base/contact-groups-store.h>
 #include <telepathy-vesko/base/contact-list-store.h>
+#include <telepathy-vesko/base/base-room-channel.h>
+#include <telepathy-vesko/base/base-room-list-channel.h>
+#include <telepathy-vesko/base/member-store.h>
+#include <telepathy-vesko/base/subject-store.h>
+#include <telepathy-vesko/base/chat-state-store.h>
 #include <telepathy-vesko/server/pending-call.h>
 #include <telepathy-vesko/types/channel-details.h>
 #include <telepathy-vesko/types/requestable-channel-class.h>
@@ -49,6 +60,12 @@
 #include <telepathy-vesko/adaptors/channel-interface-progress-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-group-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-room-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-subject-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-chat-state-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-destroyable-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-type-room-list-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-simple-presence-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-aliasing-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-avatars-adaptor.h>

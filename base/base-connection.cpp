@@ -129,6 +129,8 @@ public:
         int error = 0;
     };
     Offer* offer = nullptr;
+    // The channel reopenChannel() is closing for its clients.
+    AbstractChannel* reopening = nullptr;
 };
 
 int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request, bool reuse, bool& yours,
@@ -177,19 +179,26 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
         }
     }
 
-    AbstractChannel* channel = reuse ? q->findChannel(channelRequest.channelType, channelRequest.targetHandleType,
-                                                      channelRequest.targetHandle)
-                                     : nullptr;
-    if (!channel && reuse) {
-        // The channel to this target is on its way: wait for it as well.
-        for (DelayedRequest& waiting : delayed) {
-            if (waiting.request.targetHandle == channelRequest.targetHandle
-                && waiting.request.targetHandleType == channelRequest.targetHandleType
-                && waiting.request.channelType == channelRequest.channelType) {
-                waiting.callers.append({q->delayCurrentCall(), true, false});
-                return 0;
-            }
+    DelayedRequest* coming = nullptr;
+    for (DelayedRequest& waiting : delayed) {
+        if (waiting.request.targetHandle == channelRequest.targetHandle
+            && waiting.request.targetHandleType == channelRequest.targetHandleType
+            && waiting.request.channelType == channelRequest.channelType) {
+            coming = &waiting;
+            break;
         }
+    }
+    AbstractChannel* existing =
+        q->findChannel(channelRequest.channelType, channelRequest.targetHandleType, channelRequest.targetHandle);
+    // One room is one channel: a second one cannot be created while it is
+    // open or being joined.
+    if (!reuse && channelRequest.targetHandleType == Tp::HandleTypeRoom && (existing || coming))
+        return ErrorCode::NotAvailable;
+    AbstractChannel* channel = reuse ? existing : nullptr;
+    if (!channel && reuse && coming) {
+        // The channel to this target is on its way: wait for it as well.
+        coming->callers.append({q->delayCurrentCall(), true, false});
+        return 0;
     }
     yours = !channel;
     if (!channel) {
@@ -320,6 +329,15 @@ void BaseConnectionPrivate::closed(AbstractChannel* channel)
     const int index = indexOf(channel);
     if (index < 0)
         return;
+    if (channel == reopening) {
+        // Closed for its clients, and at once new to them again: the same
+        // object at the same path, with its properties as they are now.
+        OpenChannel& entry = open[index];
+        emit q->ChannelClosed(entry.path);
+        entry.properties = channel->immutableProperties();
+        announce(entry);
+        return;
+    }
     const QDBusObjectPath path = open.takeAt(index).path;
     emit q->ChannelClosed(path);
     // The channel leaves the bus for good once Closed and ChannelClosed have
@@ -456,6 +474,16 @@ AbstractChannel* BaseConnection::ensureChannel(const QString& channelType, uint 
     if (channel)
         d->announce(d->open.constLast());
     return channel;
+}
+
+bool BaseConnection::reopenChannel(AbstractChannel* channel)
+{
+    if (d->finished || d->reopening || !channel || d->indexOf(channel) < 0)
+        return false;
+    d->reopening = channel;
+    emit channel->Closed();
+    d->reopening = nullptr;
+    return true;
 }
 
 QString BaseConnection::channelName(const QString& prefix)

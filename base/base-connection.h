@@ -110,6 +110,16 @@ public:
      * when createChannel() fails.
      */
     AbstractChannel* ensureChannel(const QString& channelType, uint targetHandleType, uint targetHandle);
+    /**
+     * Closes @p channel, one of the open channels, for its clients and offers
+     * it to them again at once, as text channels do that close while
+     * messages wait (see BaseRoomChannel::Close()): the channel's Closed and
+     * ChannelClosed go out, then NewChannels and NewChannel with its
+     * immutable properties as they are now (set requested() false first).
+     * The object stays as it is, at the same path. Returns false, doing
+     * nothing, for a channel that is not open and once disconnected.
+     */
+    bool reopenChannel(AbstractChannel* channel);
     /** A name for a new channel, unique on this connection: @p prefix followed by a number. */
     QString channelName(const QString& prefix);
 
@@ -176,7 +186,11 @@ public:
     /** The contact-id of each valid contact handle; unknown handles are left out. */
     int GetContactAttributes(Tp::UIntList Handles, const QStringList& Interfaces, bool Hold,
                              Tp::ContactAttributesMap& Attributes) override;
-    /** Checks the request and calls createChannel(); NewChannels follows the reply. */
+    /**
+     * Checks the request and calls createChannel(); NewChannels follows the
+     * reply. A room (Tp::HandleTypeRoom) that has a channel, or one on its
+     * way, fails with NotAvailable (429).
+     */
     int CreateChannel(const Tp::QualifiedPropertyValueMap& Request, QDBusObjectPath& Channel,
                       Tp::QualifiedPropertyValueMap& Properties) override;
     /** Like CreateChannel(), but an open channel to the same target is returned, not yours. */

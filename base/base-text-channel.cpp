@@ -202,7 +202,14 @@ QVariantMap BaseTextChannel::immutableProperties()
 
 uint BaseTextChannel::messageReceived(const QString& text, uint type)
 {
+    return messageReceived(0, text, type);
+}
+
+uint BaseTextChannel::messageReceived(uint sender, const QString& text, uint type)
+{
     MessagePart header;
+    if (sender)
+        header.insert(QStringLiteral("message-sender"), QDBusVariant(sender));
     if (type != TypeNormal)
         header.insert(messageTypeKey, QDBusVariant(type));
     MessagePart content;
@@ -225,9 +232,11 @@ uint BaseTextChannel::messageReceived(const MessagePartList& message)
     MessagePart& header = parts.first();
     const uint id = d->nextId();
     header.insert(QStringLiteral("pending-message-id"), QDBusVariant(id));
-    if (!header.contains(QStringLiteral("message-sender")))
+    // Without a sender, a chat's message is from its contact; a room's has
+    // none.
+    if (!header.contains(QStringLiteral("message-sender")) && targetHandleType() == Tp::HandleTypeContact)
         header.insert(QStringLiteral("message-sender"), QDBusVariant(d->target));
-    if (!header.contains(QStringLiteral("message-sender-id"))) {
+    if (header.contains(QStringLiteral("message-sender")) && !header.contains(QStringLiteral("message-sender-id"))) {
         const uint sender = header.value(QStringLiteral("message-sender")).variant().toUInt();
         header.insert(QStringLiteral("message-sender-id"),
                       QDBusVariant(d->connection->handles().identifier(Tp::HandleTypeContact, sender)));
@@ -314,7 +323,7 @@ uint BaseTextChannel::targetHandleType()
 
 QString BaseTextChannel::targetID()
 {
-    return d->connection->handles().identifier(Tp::HandleTypeContact, d->target);
+    return d->connection->handles().identifier(targetHandleType(), d->target);
 }
 
 int BaseTextChannel::Close()
@@ -338,7 +347,7 @@ QString BaseTextChannel::GetChannelType()
 
 void BaseTextChannel::GetHandle(uint& Target_Handle_Type, uint& Target_Handle)
 {
-    Target_Handle_Type = Tp::HandleTypeContact;
+    Target_Handle_Type = targetHandleType();
     Target_Handle = d->target;
 }
 

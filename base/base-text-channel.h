@@ -63,10 +63,17 @@ public:
      */
     uint messageReceived(const QString& text, uint type = 0);
     /**
+     * Queues a plain-text message from @p sender (a contact handle: in a room,
+     * the member who wrote it), of @p type, and announces it. Returns its
+     * pending id, or 0 when the queue was full and the message was lost.
+     */
+    uint messageReceived(uint sender, const QString& text, uint type = 0);
+    /**
      * Queues @p message (a header part, then content parts) and announces
-     * it. The header gets the pending id, and the sender and the time of
-     * receipt where it lacks them. Returns the pending id, or 0 when the
-     * queue was full and the message was lost.
+     * it. The header gets the pending id, and the sender (in a chat with a
+     * contact: the contact; give a room's sender in "message-sender"), its
+     * identifier and the time of receipt where it lacks them. Returns the
+     * pending id, or 0 when the queue was full and the message was lost.
      */
     uint messageReceived(const MessagePartList& message);
     /** How many messages wait for acknowledgement. */
@@ -116,7 +123,7 @@ public:
     uint targetHandle() override;
     /** Tp::HandleTypeContact. */
     uint targetHandleType() override;
-    /** The contact's identifier. */
+    /** The identifier of the target handle. */
     QString targetID() override;
     /**
      * Emits Closed(); the connection then withdraws and deletes the channel.
@@ -125,7 +132,7 @@ public:
     int Close() override;
     /** channelType(). */
     QString GetChannelType() override;
-    /** Tp::HandleTypeContact and the contact. */
+    /** targetHandleType() and the target handle. */
     void GetHandle(uint& Target_Handle_Type, uint& Target_Handle) override;
 
     // org.freedesktop.Telepathy.Channel.Type.Text
@@ -172,6 +179,8 @@ Q_SIGNALS:
     void MessageSent(const MessagePartList& Content, uint Flags, const QString& Message_Token);
     /** Messages left the queue. */
     void PendingMessagesRemoved(const Tp::UIntList& Message_IDs);
+    /** A contact's chat state changed (ChatState; ChatStateStore emits it). */
+    void ChatStateChanged(uint Contact, uint State);
 
 protected:
     /**

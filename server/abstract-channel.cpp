@@ -2,7 +2,20 @@
 
 #include "channel-properties-p.h"
 
+#include "abstract-channel-interface-chat-state.h"
+#include "abstract-channel-interface-destroyable.h"
+#include "abstract-channel-interface-group.h"
+#include "abstract-channel-interface-room.h"
+#include "abstract-channel-interface-subject.h"
+#include "abstract-channel-type-room-list.h"
+
 #include <telepathy-vesko/adaptors/channel-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-chat-state-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-destroyable-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-group-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-room-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-interface-subject-adaptor.h>
+#include <telepathy-vesko/adaptors/channel-type-room-list-adaptor.h>
 
 namespace Server {
 
@@ -21,6 +34,20 @@ const AbstractService* parentService(const QObject* channel)
     return qobject_cast<const AbstractService*>(channel->parent());
 }
 
+// Exports the interface whose class @p Interface the channel implements,
+// once: the adaptor, and the name among the channel's interfaces unless it
+// is the channel type (@p name empty) or listed already.
+template <typename Interface, typename Adaptor>
+void exportInterface(AbstractChannel* channel, const QString& name)
+{
+    if (!dynamic_cast<Interface*>(channel))
+        return;
+    if (!channel->findChild<Adaptor*>(QString(), Qt::FindDirectChildrenOnly))
+        new Adaptor(channel);
+    if (!name.isEmpty() && !channel->interfaces().contains(name))
+        channel->addInterface(name);
+}
+
 } // namespace
 
 AbstractChannel::AbstractChannel(const QString& name, QObject* parent)
@@ -35,6 +62,20 @@ void AbstractChannel::startService()
     // One adaptor, however often the channel is published.
     if (!findChild<ChannelAdaptor*>(QString(), Qt::FindDirectChildrenOnly))
         new ChannelAdaptor(this);
+    // The interfaces that come with the interface classes the channel
+    // implements, in the order clients are used to.
+    const QString prefix = QStringLiteral("org.freedesktop.Telepathy.Channel.");
+    exportInterface<AbstractChannelTypeRoomList, ChannelTypeRoomListAdaptor>(this, QString());
+    exportInterface<AbstractChannelInterfaceGroup, ChannelInterfaceGroupAdaptor>(
+        this, prefix + QLatin1String("Interface.Group"));
+    exportInterface<AbstractChannelInterfaceRoom, ChannelInterfaceRoomAdaptor>(
+        this, prefix + QLatin1String("Interface.Room2"));
+    exportInterface<AbstractChannelInterfaceSubject, ChannelInterfaceSubjectAdaptor>(
+        this, prefix + QLatin1String("Interface.Subject2"));
+    exportInterface<AbstractChannelInterfaceChatState, ChannelInterfaceChatStateAdaptor>(
+        this, prefix + QLatin1String("Interface.ChatState"));
+    exportInterface<AbstractChannelInterfaceDestroyable, ChannelInterfaceDestroyableAdaptor>(
+        this, prefix + QLatin1String("Interface.Destroyable"));
     AbstractService::startService();
 }
 

@@ -20,6 +20,11 @@ class AbstractChannelPrivate;
  * classes of its type and optional interfaces, create their adaptors as
  * children, list the optional interfaces with addInterface(), then call
  * startService(). Emit Closed() when the channel closes.
+ *
+ * The adaptors of the room list type and of the Group, Room2, Subject2,
+ * ChatState and Destroyable interfaces come by themselves: startService()
+ * creates them, and lists the interfaces, for each of their interface
+ * classes the channel derives from.
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannel : public AbstractService
 {
@@ -36,8 +41,10 @@ public:
     ~AbstractChannel() override;
 
     /**
-     * Creates the Channel adaptor, unless the channel has it from an earlier
-     * start, and publishes the channel on its connection's bus connection.
+     * Creates the Channel adaptor (unless the channel has it from an earlier
+     * start) and those of the interface classes listed above that the
+     * channel implements, and publishes the channel on its connection's bus
+     * connection.
      */
     void startService() override;
     /** The parent's object path + "/" + getName(); empty when the parent is not a service. */
@@ -55,15 +62,16 @@ public:
     virtual bool requested() = 0;
     /** The TargetHandle property: the contact (or room) the channel is with; 0 if none. */
     virtual uint targetHandle() = 0;
-    /** The TargetHandleType property: 1 for a contact, 0 if there is no target. */
+    /** The TargetHandleType property: 1 for a contact, 2 for a room, 0 if there is no target. */
     virtual uint targetHandleType() = 0;
     /** The TargetID property: the identifier of targetHandle(). */
     virtual QString targetID() = 0;
     /**
      * The properties that never change, by fully qualified name, as clients
      * get them with the channel (a request's reply, NewChannels, Channels).
-     * The default gives those of the Channel interface; a channel with
-     * immutable properties of its type or interfaces adds them.
+     * The default gives those of the Channel interface, and of Room2 where
+     * the channel implements AbstractChannelInterfaceRoom; a channel with
+     * immutable properties of other types or interfaces adds them.
      */
     virtual QVariantMap immutableProperties();
 
