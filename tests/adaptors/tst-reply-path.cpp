@@ -10,7 +10,12 @@
 #include <telepathy-vesko/adaptors/channel-interface-download-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-type-text-adaptor.h>
+#include <telepathy-vesko/server/abstract-channel-interface-chat-state.h>
+#include <telepathy-vesko/server/abstract-channel-interface-destroyable.h>
 #include <telepathy-vesko/server/abstract-channel-interface-download.h>
+#include <telepathy-vesko/server/abstract-channel-interface-group.h>
+#include <telepathy-vesko/server/abstract-channel-interface-subject.h>
+#include <telepathy-vesko/server/abstract-channel-type-room-list.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
 #include <telepathy-vesko/server/abstract-connection-manager.h>
@@ -48,6 +53,11 @@ const QString channelInterface = QStringLiteral("org.freedesktop.Telepathy.Chann
 const QString textInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text");
 const QString messagesInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages");
 const QString downloadInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Download");
+const QString groupInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Group");
+const QString subjectInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Subject2");
+const QString chatStateInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.ChatState");
+const QString destroyableInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Destroyable");
+const QString roomListInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.RoomList");
 const QString failed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
 const QString noAnswer = QStringLiteral("the connection manager gave no answer");
 
@@ -244,12 +254,18 @@ private:
     }
 };
 
-// A text channel with the Messages and Download interfaces, every
-// operation of which behaves as its Behaviour says.
+// A text channel with the Messages, Download and room interfaces (and the
+// room list type's operations), every operation of which behaves as its
+// Behaviour says.
 class Channel : public PlainChannel,
                 public Server::AbstractChannelTypeText,
                 public Server::AbstractChannelInterfaceMessage,
-                public Server::AbstractChannelInterfaceDownload
+                public Server::AbstractChannelInterfaceDownload,
+                public Server::AbstractChannelInterfaceGroup,
+                public Server::AbstractChannelInterfaceSubject,
+                public Server::AbstractChannelInterfaceChatState,
+                public Server::AbstractChannelInterfaceDestroyable,
+                public Server::AbstractChannelTypeRoomList
 {
     Q_OBJECT
 
@@ -286,6 +302,30 @@ public:
     int Cancel(const QString&) override { return behaviour.operate(this); }
     void CancelAll() override {}
     int SendReadReport(const QString&, const QString&, bool) override { return behaviour.operate(this); }
+
+    uint groupFlags() override { return 0; }
+    Tp::UIntList members() override { return {}; }
+    uint selfHandle() override { return 0; }
+    Tp::HandleIdentifierMap memberIdentifiers() override { return {}; }
+    int AddMembers(const Tp::UIntList&, const QString&) override { return behaviour.operate(this); }
+    int RemoveMembers(const Tp::UIntList&, const QString&) override { return behaviour.operate(this); }
+    int RemoveMembersWithReason(const Tp::UIntList&, const QString&, uint) override { return behaviour.operate(this); }
+    int GetAllMembers(Tp::UIntList&, Tp::UIntList&, Tp::UIntList&) override { return behaviour.operate(this); }
+    int GetGroupFlags(uint&) override { return behaviour.operate(this); }
+    int GetHandleOwners(const Tp::UIntList&, Tp::UIntList&) override { return behaviour.operate(this); }
+    int GetLocalPendingMembers(Tp::UIntList&) override { return behaviour.operate(this); }
+    int GetLocalPendingMembersWithInfo(Tp::LocalPendingInfoList&) override { return behaviour.operate(this); }
+    int GetMembers(Tp::UIntList&) override { return behaviour.operate(this); }
+    int GetRemotePendingMembers(Tp::UIntList&) override { return behaviour.operate(this); }
+    int GetSelfHandle(uint&) override { return behaviour.operate(this); }
+
+    QString subject() override { return {}; }
+    int SetSubject(const QString&) override { return behaviour.operate(this); }
+    int SetChatState(uint) override { return behaviour.operate(this); }
+    int Destroy() override { return behaviour.operate(this); }
+    int GetListingRooms(bool&) override { return behaviour.operate(this); }
+    int ListRooms() override { return behaviour.operate(this); }
+    int StopListing() override { return behaviour.operate(this); }
 };
 
 // The Download operations on an object that is no service.
@@ -356,6 +396,10 @@ QList<Method> methods()
     aliases.insert(11, QStringLiteral("Al"));
     Tp::AvatarTokenMap tokens;
     tokens.insert(11, QStringLiteral("tok"));
+    const QVariant groupLists = QVariant::fromValue(Tp::UIntList{11, 12});
+    const QVariant none = QVariant::fromValue(Tp::UIntList());
+    const QVariant localPending =
+        QVariant::fromValue(Tp::LocalPendingInfoList{{11, 12, 0, QStringLiteral("let me in")}});
 
     return {
         {"manager", managerInterface, "GetParameters", {QStringLiteral("proto")}, {QVariant::fromValue(specs)},
@@ -483,6 +527,46 @@ QList<Method> methods()
          {0u},
          "uint Server::ChannelInterfaceDownloadAdaptor::SendReadReport(const QString&, const QString&, bool, "
          "const QDBusMessage&)"},
+        {"channel", groupInterface, "AddMembers", {handles({11}), QStringLiteral("hi")}, {}, "", {},
+         "void Server::ChannelInterfaceGroupAdaptor::AddMembers(const Tp::UIntList&, const QString&, "
+         "const QDBusMessage&)"},
+        {"channel", groupInterface, "GetAllMembers", {}, {groupLists, none, groupLists}, "auauau",
+         {groupLists, none, groupLists},
+         "Tp::UIntList Server::ChannelInterfaceGroupAdaptor::GetAllMembers(const QDBusMessage&, Tp::UIntList&, "
+         "Tp::UIntList&)"},
+        {"channel", groupInterface, "GetGroupFlags", {}, {6144u}, "u", {6144u},
+         "uint Server::ChannelInterfaceGroupAdaptor::GetGroupFlags(const QDBusMessage&)"},
+        {"channel", groupInterface, "GetHandleOwners", {handles({11})}, {groupLists}, "au", {groupLists},
+         "Tp::UIntList Server::ChannelInterfaceGroupAdaptor::GetHandleOwners(const Tp::UIntList&, const QDBusMessage&)"},
+        {"channel", groupInterface, "GetLocalPendingMembers", {}, {groupLists}, "au", {groupLists},
+         "Tp::UIntList Server::ChannelInterfaceGroupAdaptor::GetLocalPendingMembers(const QDBusMessage&)"},
+        {"channel", groupInterface, "GetLocalPendingMembersWithInfo", {}, {localPending}, "a(uuus)", {localPending},
+         "Tp::LocalPendingInfoList Server::ChannelInterfaceGroupAdaptor::GetLocalPendingMembersWithInfo("
+         "const QDBusMessage&)"},
+        {"channel", groupInterface, "GetMembers", {}, {groupLists}, "au", {groupLists},
+         "Tp::UIntList Server::ChannelInterfaceGroupAdaptor::GetMembers(const QDBusMessage&)"},
+        {"channel", groupInterface, "GetRemotePendingMembers", {}, {groupLists}, "au", {groupLists},
+         "Tp::UIntList Server::ChannelInterfaceGroupAdaptor::GetRemotePendingMembers(const QDBusMessage&)"},
+        {"channel", groupInterface, "GetSelfHandle", {}, {5u}, "u", {5u},
+         "uint Server::ChannelInterfaceGroupAdaptor::GetSelfHandle(const QDBusMessage&)"},
+        {"channel", groupInterface, "RemoveMembers", {handles({11}), QStringLiteral("bye")}, {}, "", {},
+         "void Server::ChannelInterfaceGroupAdaptor::RemoveMembers(const Tp::UIntList&, const QString&, "
+         "const QDBusMessage&)"},
+        {"channel", groupInterface, "RemoveMembersWithReason", {handles({11}), QStringLiteral("bye"), 2u}, {}, "", {},
+         "void Server::ChannelInterfaceGroupAdaptor::RemoveMembersWithReason(const Tp::UIntList&, const QString&, "
+         "uint, const QDBusMessage&)"},
+        {"channel", subjectInterface, "SetSubject", {QStringLiteral("news")}, {}, "", {},
+         "void Server::ChannelInterfaceSubjectAdaptor::SetSubject(const QString&, const QDBusMessage&)"},
+        {"channel", chatStateInterface, "SetChatState", {4u}, {}, "", {},
+         "void Server::ChannelInterfaceChatStateAdaptor::SetChatState(uint, const QDBusMessage&)"},
+        {"channel", destroyableInterface, "Destroy", {}, {}, "", {},
+         "void Server::ChannelInterfaceDestroyableAdaptor::Destroy(const QDBusMessage&)"},
+        {"channel", roomListInterface, "GetListingRooms", {}, {true}, "b", {true},
+         "bool Server::ChannelTypeRoomListAdaptor::GetListingRooms(const QDBusMessage&)"},
+        {"channel", roomListInterface, "ListRooms", {}, {}, "", {},
+         "void Server::ChannelTypeRoomListAdaptor::ListRooms(const QDBusMessage&)"},
+        {"channel", roomListInterface, "StopListing", {}, {}, "", {},
+         "void Server::ChannelTypeRoomListAdaptor::StopListing(const QDBusMessage&)"},
     };
 }
 
@@ -612,6 +696,7 @@ private Q_SLOTS:
         QMetaType::registerEqualsComparator<Tp::MessagePartContentMap>();
         QMetaType::registerEqualsComparator<Tp::SimpleContactPresences>();
         QMetaType::registerEqualsComparator<Tp::AvatarTokenMap>();
+        QMetaType::registerEqualsComparator<Tp::LocalPendingInfoList>();
         m_manager.reset(new Manager(QStringLiteral("replies")));
         m_manager->startService();
         m_connection.reset(new Connection);

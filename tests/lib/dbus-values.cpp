@@ -30,10 +30,11 @@ bool emitSignal(QObject* object, const QString& name, const QVariantList& argume
         if (meta->method(i).methodType() == QMetaMethod::Signal && meta->method(i).name() == name.toLatin1())
             signal = meta->method(i);
     }
-    if (!signal.isValid() || arguments.size() > 5)
+    if (!signal.isValid() || arguments.size() > 7)
         return false;
-    QGenericArgument generic[5];
+    QGenericArgument generic[7];
     for (int i = 0; i < arguments.size(); ++i)
         generic[i] = QGenericArgument(arguments.at(i).typeName(), arguments.at(i).constData());
-    return signal.invoke(object, Qt::DirectConnection, generic[0], generic[1], generic[2], generic[3], generic[4]);
+    return signal.invoke(object, Qt::DirectConnection, generic[0], generic[1], generic[2], generic[3], generic[4],
+                         generic[5], generic[6]);
 }

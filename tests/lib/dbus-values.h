@@ -13,7 +13,7 @@ QVariant decoded(const QVariant& received, const QVariant& expected);
 QString signatureOf(const QVariant& value);
 
 class QObject;
-// Emits @p object's signal @p name with @p arguments (at most five), as
+// Emits @p object's signal @p name with @p arguments (at most seven), as
 // the object itself would; false when there is no such signal or the
 // arguments do not fit it.
 bool emitSignal(QObject* object, const QString& name, const QVariantList& arguments);
