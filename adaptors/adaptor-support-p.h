@@ -212,7 +212,14 @@ void checkResults(QObject* adaptor, const QDBusMessage& message, const QString& 
 // pair up is worked out once for each adaptor class and parent class, and
 // the connections are then made by index; the D-Bus module's own switch
 // matches every signal by its text, disconnecting it first, for each
-// adaptor, which made it most of the cost of starting a channel.
+// adaptor, which made it most of the cost of starting a channel. The
+// switch still works on these connections.
+//
+// An adaptor whose parent is a service then sends its signals (relayed or
+// its own) itself, on the service's bus connection at the object path the
+// service is registered at: the D-Bus module's relaying, which it leaves,
+// walks every object registered on the connection for each signal. Call it
+// last in the constructor of every library adaptor.
 void relaySignals(QDBusAbstractAdaptor* adaptor);
 
 // Passes an operation's error code to checkForError() of the service that

@@ -3,13 +3,16 @@
 #include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/error-reply-p.h>
 #include <telepathy-vesko/server/logging-p.h>
+#include <telepathy-vesko/server/service-signals-p.h>
 
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QHash>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QVector>
 
+#include <memory>
 #include <utility>
 
 namespace Server {
@@ -105,6 +108,131 @@ RelayPlan makeRelayPlan(const QMetaObject* adaptor, const QMetaObject* parent)
     return plan;
 }
 
+// What one signal of an adaptor class goes on the bus as.
+struct SignalShape
+{
+    QString interface;
+    QString member;
+    // The meta-types of the arguments, empty when QtDBus cannot carry one.
+    QVector<int> types;
+    bool carriable = false;
+};
+
+SignalShape makeSignalShape(const QMetaObject* adaptor, int index)
+{
+    SignalShape shape;
+    const QMetaMethod method = adaptor->method(index);
+    shape.interface = QString::fromUtf8(adaptor->classInfo(adaptor->indexOfClassInfo("D-Bus Interface")).value());
+    shape.member = QString::fromLatin1(method.name());
+    shape.carriable = true;
+    for (int i = 0; i < method.parameterCount(); ++i) {
+        const int type = method.parameterType(i);
+        // As QtDBus's relaying: every argument is an input of a type with a
+        // D-Bus encoding.
+        if (type == QMetaType::UnknownType || method.parameterTypes().at(i).endsWith('&')
+            || type == qMetaTypeId<QDBusMessage>() || !QDBusMetaType::typeToSignature(type)) {
+            shape.carriable = false;
+            shape.types.clear();
+            break;
+        }
+        shape.types.append(type);
+    }
+    return shape;
+}
+
+// Sends the signals of the library's adaptors: each adaptor's signals are
+// connected to it, and it sends them as they are emitted, on the bus
+// connection of the service that owns the adaptor, at its object path.
+// QtDBus's own relaying, which it leaves them, walks every object registered
+// on the connection for each signal, and costs the more the more channels a
+// connection has. One lives in each thread that makes adaptors, as QtDBus's
+// relaying object lives in its parent's.
+class SignalSender : public QObject
+{
+public:
+    // The method index an adaptor's signals are connected to.
+    static int sendIndex() { return QObject::staticMetaObject.methodCount(); }
+
+    int qt_metacall(QMetaObject::Call call, int id, void** arguments) override
+    {
+        id = QObject::qt_metacall(call, id, arguments);
+        if (id < 0 || call != QMetaObject::InvokeMetaMethod)
+            return id;
+        if (id == 0)
+            send(arguments);
+        return id - 1;
+    }
+
+private:
+    void send(void** arguments)
+    {
+        const QObject* adaptor = sender();
+        if (!adaptor) {
+            // QtDBus's relaying refuses these too: the sender of a signal
+            // emitted in another thread is not known.
+            qCWarning(lcVesko) << "A signal of an adaptor emitted outside the thread the adaptor was made in is not"
+                                  " sent";
+            return;
+        }
+        const AbstractService* service = serviceOf(adaptor);
+        if (!service)
+            return;
+        const QMetaObject* meta = adaptor->metaObject();
+        const int index = senderSignalIndex();
+        auto found = shapes.find(std::make_pair(meta, index));
+        if (found == shapes.end()) {
+            SignalShape shape = makeSignalShape(meta, index);
+            if (!shape.carriable) {
+                // Not kept: a type may be registered later, and QtDBus
+                // would then carry it.
+                qCWarning(lcVesko).noquote() << "Cannot send the signal" << QLatin1String(meta->className())
+                    + QStringLiteral("::") + QString::fromLatin1(meta->method(index).methodSignature())
+                                             << "- an argument has no D-Bus encoding registered";
+                return;
+            }
+            found = shapes.insert(std::make_pair(meta, index), shape);
+        }
+        const SignalShape& shape = found.value();
+        QVariantList values;
+        values.reserve(shape.types.size());
+        for (int i = 0; i < shape.types.size(); ++i)
+            values.append(QVariant(shape.types.at(i), arguments[i + 1]));
+        sendServiceSignal(service, shape.interface, shape.member, values);
+    }
+
+    QHash<std::pair<const QMetaObject*, int>, SignalShape> shapes;
+};
+
+SignalSender* signalSender()
+{
+    static thread_local std::unique_ptr<SignalSender> sender(new SignalSender);
+    return sender.get();
+}
+
+// Takes @p adaptor's signals from QtDBus's relaying object, a child of the
+// parent that QtDBus connects to every signal of the parent's adaptors.
+// Returns false when there is no such object to take them from: the
+// signals then stay with QtDBus.
+bool leaveQtDBusRelay(QDBusAbstractAdaptor* adaptor)
+{
+    const QObjectList& children = adaptor->parent()->children();
+    for (QObject* child : children) {
+        const QMetaObject* meta = child->metaObject();
+        if (qstrcmp(meta->className(), "QDBusAdaptorConnector") != 0)
+            continue;
+        // It connects the adaptors from a queued call, made when an adaptor
+        // is created, and never again to one it has; made now, it has this
+        // one, and the next time has nothing to do for it.
+        static const int polish = meta->indexOfMethod("polish()");
+        if (polish < 0)
+            return false;
+        void* none[] = {nullptr};
+        QMetaObject::metacall(child, QMetaObject::InvokeMetaMethod, polish, none);
+        return QObject::disconnect(adaptor, nullptr, child, nullptr);
+    }
+    return false;
+}
+
 } // namespace
 
 void relaySignals(QDBusAbstractAdaptor* adaptor)
@@ -126,6 +254,11 @@ void relaySignals(QDBusAbstractAdaptor* adaptor)
     }
     for (const std::pair<int, int>& pair : qAsConst(pairs))
         QMetaObject::connect(parent, pair.first, adaptor, pair.second);
+    // The adaptor's signals, relayed or emitted by the adaptor itself, go out
+    // from the service directly.
+    if (qobject_cast<AbstractService*>(parent) && adaptorMeta->indexOfClassInfo("D-Bus Interface") >= 0
+        && leaveQtDBusRelay(adaptor))
+        QMetaObject::connect(adaptor, -1, signalSender(), SignalSender::sendIndex(), Qt::DirectConnection);
 }
 
 QString problemIn(const QDBusObjectPath& path)

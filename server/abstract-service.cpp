@@ -4,6 +4,7 @@
 #include "error-reply-p.h"
 #include "logging-p.h"
 #include "pending-call-p.h"
+#include "service-signals-p.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
@@ -31,6 +32,7 @@ public:
     void leaveConnection(const AbstractService* service, bool forGood)
     {
         published = false;
+        registeredPath.clear();
         if (!lingeringName.isEmpty()) {
             BusConnections::instance()->forget(lingeringName, &connection);
             lingeringName.clear();
@@ -58,6 +60,9 @@ public:
     QString lingeringName;
     bool published = false;
     QString publishError;
+    // The object path the service is registered at, empty while it is not:
+    // where its adaptors' signals go out.
+    QString registeredPath;
 };
 
 namespace {
@@ -196,7 +201,9 @@ void AbstractService::startService()
     // The object goes on the bus before the name is claimed: a client that
     // waits for the name (or activated the service) may call at once.
     const bool registered = d->connection.registerObject(path, this, QDBusConnection::ExportAdaptors);
-    if (!registered) {
+    if (registered) {
+        d->registeredPath = path;
+    } else {
         const bool taken = d->connection.objectRegisteredAt(path) != nullptr;
         fail(QStringLiteral("Cannot register object path ") + logged(path) + QStringLiteral(" for ") + logged(busName)
              + QStringLiteral(" - ")
@@ -224,6 +231,7 @@ void AbstractService::stopService()
     // have gone out.
     BusConnections::instance()->reassert(d->connection, d->sharedName, this);
     d->connection.unregisterObject(getObjectPath(), QDBusConnection::UnregisterNode);
+    d->registeredPath.clear();
 }
 
 void AbstractService::leaveBus()
@@ -298,6 +306,16 @@ bool AbstractService::checkForError(int code, const QDBusMessage& message, const
 PendingCall AbstractService::delayCurrentCall()
 {
     return PendingCall(takeCurrentCall(this, d->connection));
+}
+
+void sendServiceSignal(const AbstractService* service, const QString& interface, const QString& member,
+                       const QVariantList& arguments)
+{
+    if (service->d->registeredPath.isEmpty())
+        return;
+    QDBusMessage message = QDBusMessage::createSignal(service->d->registeredPath, interface, member);
+    message.setArguments(arguments);
+    service->d->connection.send(message);
 }
 
 } // namespace Server

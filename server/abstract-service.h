@@ -114,6 +114,9 @@ public:
     PendingCall delayCurrentCall();
 
 private:
+    friend void sendServiceSignal(const AbstractService* service, const QString& interface, const QString& member,
+                                  const QVariantList& arguments);
+
     std::unique_ptr<AbstractServicePrivate> const d;
 };
 

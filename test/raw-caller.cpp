@@ -390,6 +390,8 @@ public:
     QList<RawReply> received;
     QList<RawReply> history;
     QList<RawSignal> signalsReceived;
+    // The messages read so far.
+    quint64 arrivals = 0;
 };
 
 RawCaller::RawCaller()
@@ -506,6 +508,7 @@ void RawCaller::pump(int ms)
             reply.errorName = QString::fromUtf8(dbus_message_get_error_name(message));
             reply.signature = QString::fromUtf8(dbus_message_get_signature(message));
             reply.arguments = readArguments(message);
+            reply.arrival = ++d->arrivals;
             for (const QVariant& argument : qAsConst(reply.arguments)) {
                 if (argument.userType() == QMetaType::QString)
                     reply.strings << argument.toString();
@@ -519,6 +522,8 @@ void RawCaller::pump(int ms)
             signal.interface = QString::fromUtf8(dbus_message_get_interface(message));
             signal.member = QString::fromUtf8(dbus_message_get_member(message));
             signal.arguments = readArguments(message);
+            signal.signature = QString::fromUtf8(dbus_message_get_signature(message));
+            signal.arrival = ++d->arrivals;
             // The bus's own greeting is not something a test asked for.
             if (signal.member != QLatin1String("NameAcquired"))
                 d->signalsReceived << signal;

@@ -55,6 +55,12 @@ struct RawReply
     QStringList strings;
     /** All arguments, in order. */
     QVariantList arguments;
+    /**
+     * Where the message came among all that reached the caller, replies
+     * and signals alike (from 1): replies and signals sorted by it are in
+     * the order the bus delivered them.
+     */
+    quint64 arrival = 0;
 };
 
 /** A signal that reached RawCaller through a match rule (see RawCaller::addMatch()). */
@@ -70,6 +76,10 @@ struct RawSignal
     QString member;
     /** Its arguments, read as in RawReply. */
     QVariantList arguments;
+    /** The D-Bus signature of the arguments. */
+    QString signature;
+    /** Where it came among all messages that reached the caller (see RawReply::arrival). */
+    quint64 arrival = 0;
 };
 
 /**
