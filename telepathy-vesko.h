@@ -7,6 +7,10 @@
 
 #include <telepathy-vesko/server/abstract-service.h>
 #include <telepathy-vesko/server/abstract-connection-manager.h>
+#include <telepathy-vesko/server/abstract-protocol.h>
+#include <telepathy-vesko/server/abstract-protocol-interface-presence.h>
+#include <telepathy-vesko/server/abstract-protocol-interface-avatars.h>
+#include <telepathy-vesko/server/abstract-protocol-interface-addressing.h>
 #include <telepathy-vesko/server/abstract-connection.h>
 #include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
@@ -32,6 +36,8 @@
 #include <telepathy-vesko/server/name-escaping.h>
 #include <telepathy-vesko/base/handle-repository.h>
 #include <telepathy-vesko/base/base-connection-manager.h>
+#include <telepathy-vesko/base/protocol-definition.h>
+#include <telepathy-vesko/base/base-protocol.h>
 #include <telepathy-vesko/base/base-connection.h>
 #include <telepathy-vesko/base/base-text-channel.h>
 #include <telepathy-vesko/base/base-password-channel.h>
@@ -50,6 +56,10 @@
 #include <telepathy-vesko/types/requestable-channel-class.h>
 #include <telepathy-vesko/types/message-part.h>
 #include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
+#include <telepathy-vesko/adaptors/protocol-adaptor.h>
+#include <telepathy-vesko/adaptors/protocol-interface-presence-adaptor.h>
+#include <telepathy-vesko/adaptors/protocol-interface-avatars-adaptor.h>
+#include <telepathy-vesko/adaptors/protocol-interface-addressing-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-requests-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-contacts-adaptor.h>

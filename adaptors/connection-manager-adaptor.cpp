@@ -35,6 +35,12 @@ QStringList ConnectionManagerAdaptor::interfaces() const
     return static_cast<AbstractConnectionManager*>(parent())->interfaces();
 }
 
+Tp::ProtocolPropertiesMap ConnectionManagerAdaptor::protocols() const
+{
+    traceForward(this, "protocols");
+    return static_cast<AbstractConnectionManager*>(parent())->protocols();
+}
+
 Tp::ParamSpecList ConnectionManagerAdaptor::GetParameters(const QString& Protocol, const QDBusMessage& message)
 {
     Tp::ParamSpecList result;

@@ -27,6 +27,8 @@ class TELEPATHY_VESKO_EXPORT ConnectionManagerAdaptor : public QDBusAbstractAdap
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.ConnectionManager")
     /** The read-only D-Bus property Interfaces (see interfaces()). */
     Q_PROPERTY(QStringList Interfaces READ interfaces)
+    /** The read-only D-Bus property Protocols (see protocols()). */
+    Q_PROPERTY(Tp::ProtocolPropertiesMap Protocols READ protocols)
 
 public:
     /**
@@ -39,6 +41,8 @@ public:
 
     /** The Interfaces property, read from the connection manager's interfaces(). */
     QStringList interfaces() const;
+    /** The Protocols property, read from the connection manager's protocols(). */
+    Tp::ProtocolPropertiesMap protocols() const;
 
 public Q_SLOTS:
     /**

@@ -1,6 +1,7 @@
 #include "base-connection-manager.h"
 
 #include "base-connection.h"
+#include "base-protocol.h"
 #include "connection-parameters-p.h"
 
 #include <telepathy-vesko/server/error-code.h>
@@ -80,6 +81,8 @@ BaseConnectionManager::BaseConnectionManager(const QString& name, const QList<Pr
     , d(new BaseConnectionManagerPrivate)
 {
     d->define(protocols);
+    for (const ProtocolDefinition& definition : qAsConst(d->protocols))
+        new BaseProtocol(definition, this);
 }
 
 BaseConnectionManager::~BaseConnectionManager() = default;

@@ -17,8 +17,10 @@ class BaseConnectionManagerPrivate;
  * A connection manager that offers its protocols from their definitions and
  * keeps its connections.
  *
- * Each ProtocolDefinition drives ListProtocols and GetParameters.
- * RequestConnection takes the parameters as
+ * Each ProtocolDefinition drives ListProtocols, GetParameters, the
+ * Protocols property and the protocol's Protocol object, a BaseProtocol
+ * child (IdentifyAccount and NormalizeContact by the definition's
+ * normaliser). RequestConnection takes the parameters as
  * clients send them (an integer of any D-Bus width whose value fits the
  * declared integer type, in that type; a parameter with
  * Tp::ConnMgrParamFlagHasDefault that was left out, with its default) and

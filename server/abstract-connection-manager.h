@@ -4,6 +4,7 @@
 #include <telepathy-vesko/server/abstract-service.h>
 
 #include <QDBusObjectPath>
+#include <QList>
 #include <QVariantMap>
 
 #include <TelepathyQt/Types>
@@ -13,6 +14,7 @@
 namespace Server {
 
 class AbstractConnectionManagerPrivate;
+class AbstractProtocol;
 
 /**
  * The connection manager a Telepathy client finds on the bus as
@@ -21,6 +23,8 @@ class AbstractConnectionManagerPrivate;
  * Subclass it once per connection manager, implement ListProtocols(),
  * GetParameters() and RequestConnection(), and call startService().
  * Emit NewConnection() whenever RequestConnection() has made a connection.
+ * Its AbstractProtocol children are its Protocol objects: startService()
+ * publishes them with it, and the Protocols property lists them.
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnectionManager : public AbstractService
 {
@@ -36,8 +40,17 @@ public:
     /** Destroys the manager and its adaptor. */
     ~AbstractConnectionManager() override;
 
-    /** Creates the ConnectionManager adaptor, unless it has one from an earlier start, and publishes the service. */
+    /**
+     * Creates the ConnectionManager adaptor, unless it has one from an
+     * earlier start, and publishes the service with its Protocol objects:
+     * they are on the bus before the bus name, so that a client the name
+     * was activated for finds every object at once.
+     */
     void startService() override;
+    /** Withdraws the manager and its Protocol objects from the bus, as AbstractService::stopService() does. */
+    void stopService() override;
+    /** The Protocol objects: the AbstractProtocol children, in the order they were made. */
+    QList<AbstractProtocol*> protocolObjects() const;
     /** "/org/freedesktop/Telepathy/ConnectionManager/<name>". */
     QString getObjectPath() const override;
     /** "org.freedesktop.Telepathy.ConnectionManager.<name>", the name the .service file activates. */
@@ -66,6 +79,12 @@ public:
     // Declared behind the slots: the virtual table has it last.
     /** The protocol name given at construction; the library does not use it. */
     virtual QString MyProtocol() const;
+    /**
+     * Property Protocols: the immutable properties of each protocol by its
+     * name. The default lists those of the protocolObjects(); empty without
+     * any, and clients then ask ListProtocols() and GetParameters().
+     */
+    virtual Tp::ProtocolPropertiesMap protocols();
 
 Q_SIGNALS:
     /** ConnectionManager.NewConnection: emit it for each connection that RequestConnection() made. */

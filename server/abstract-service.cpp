@@ -210,7 +210,8 @@ void AbstractService::startService()
              + (taken ? QStringLiteral("another object is already registered there")
                       : QStringLiteral("it is not a valid object path")));
     }
-    const bool claimed = BusConnections::instance()->claim(d->connection, busName, this);
+    const bool claimed =
+        DeferredClaim::covers(busName) || BusConnections::instance()->claim(d->connection, busName, this);
     if (!claimed) {
         fail(QStringLiteral("Cannot claim bus name ") + logged(busName) + QStringLiteral(" - ")
              + claimFailure(d->connection, busName));

@@ -73,6 +73,23 @@ private:
     QHash<QString, Entry> m_entries;
 };
 
+// While one lives, services of its bus name are published without claiming
+// the name: a connection manager puts its Protocol objects on the bus before
+// the name that lets clients reach them, and then claims it itself.
+class DeferredClaim
+{
+public:
+    explicit DeferredClaim(const QString& busName);
+    ~DeferredClaim();
+    DeferredClaim(const DeferredClaim&) = delete;
+    DeferredClaim& operator=(const DeferredClaim&) = delete;
+
+    static bool covers(const QString& busName);
+
+private:
+    QString m_busName;
+};
+
 } // namespace Server
 
 #endif

@@ -146,4 +146,31 @@ void BusConnections::nameLost(const QString& busName)
         it->owned = false;
 }
 
+namespace {
+
+// Services are published on the thread that owns the application.
+QStringList& deferredNames()
+{
+    static QStringList names;
+    return names;
+}
+
+} // namespace
+
+DeferredClaim::DeferredClaim(const QString& busName)
+    : m_busName(busName)
+{
+    deferredNames().append(busName);
+}
+
+DeferredClaim::~DeferredClaim()
+{
+    deferredNames().removeOne(m_busName);
+}
+
+bool DeferredClaim::covers(const QString& busName)
+{
+    return deferredNames().contains(busName);
+}
+
 } // namespace Server

@@ -2,6 +2,9 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QStringList>
 #include <QMetaMethod>
 #include <QObject>
 
@@ -13,6 +16,62 @@ QVariant decoded(const QVariant& received, const QVariant& expected)
     if (!QDBusMetaType::demarshall(received.value<QDBusArgument>(), expected.userType(), value.data()))
         return received;
     return value;
+}
+
+namespace {
+
+QString argumentText(const QDBusArgument& argument)
+{
+    const QString signature = argument.currentSignature();
+    QStringList parts;
+    switch (argument.currentType()) {
+    case QDBusArgument::BasicType:
+        return dbusText(argument.asVariant());
+    case QDBusArgument::VariantType:
+        return QStringLiteral("v(") + dbusText(argument.asVariant().value<QDBusVariant>().variant()) + QLatin1Char(')');
+    case QDBusArgument::ArrayType:
+        argument.beginArray();
+        while (!argument.atEnd())
+            parts << argumentText(argument);
+        argument.endArray();
+        break;
+    case QDBusArgument::StructureType:
+        argument.beginStructure();
+        while (!argument.atEnd())
+            parts << argumentText(argument);
+        argument.endStructure();
+        break;
+    case QDBusArgument::MapType:
+        argument.beginMap();
+        while (!argument.atEnd()) {
+            argument.beginMapEntry();
+            const QString key = argumentText(argument);
+            parts << key + QLatin1String(": ") + argumentText(argument);
+            argument.endMapEntry();
+        }
+        argument.endMap();
+        break;
+    default:
+        return QStringLiteral("?");
+    }
+    return signature + QLatin1Char('{') + parts.join(QLatin1String(", ")) + QLatin1Char('}');
+}
+
+} // namespace
+
+QString dbusText(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<QDBusArgument>())
+        return argumentText(value.value<QDBusArgument>());
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        return QStringLiteral("v(") + dbusText(value.value<QDBusVariant>().variant()) + QLatin1Char(')');
+    if (value.userType() == QMetaType::QStringList)
+        return QStringLiteral("as{") + value.toStringList().join(QLatin1String(", ")) + QLatin1Char('}');
+    if (value.userType() == QMetaType::QByteArray)
+        return QStringLiteral("ay{") + QString::fromLatin1(value.toByteArray().toHex()) + QLatin1Char('}');
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
+        return QStringLiteral("o ") + value.value<QDBusObjectPath>().path();
+    return signatureOf(value) + QLatin1Char(' ') + value.toString();
 }
 
 QString signatureOf(const QVariant& value)

@@ -12,6 +12,11 @@ QVariant decoded(const QVariant& received, const QVariant& expected);
 // The D-Bus signature of a received value.
 QString signatureOf(const QVariant& value);
 
+// A received value written out with its D-Bus types, containers and
+// variants included ("a{sv}{s"x": v(u 1)}"), to compare two values whatever
+// form QtDBus handed them over in.
+QString dbusText(const QVariant& value);
+
 class QObject;
 // Emits @p object's signal @p name with @p arguments (at most seven), as
 // the object itself would; false when there is no such signal or the
