@@ -1,5 +1,8 @@
 #include "abstract-service.h"
 
+#include "abstract-channel.h"
+#include "abstract-connection.h"
+#include "abstract-service-p.h"
 #include "bus-connections-p.h"
 #include "error-reply-p.h"
 #include "logging-p.h"
@@ -16,54 +19,32 @@
 
 namespace Server {
 
-class AbstractServicePrivate
+AbstractServicePrivate::AbstractServicePrivate(const QString& serviceName)
+    : connection(QDBusConnection::sessionBus())
+    , name(serviceName)
 {
-public:
-    explicit AbstractServicePrivate(const QString& serviceName)
-        : connection(QDBusConnection::sessionBus())
-        , name(serviceName)
-    {
-    }
+}
 
-    // Gives up the share of the named connection, if the service has one.
-    // A service that leaves for good keeps its copy while other services
-    // keep the connection open, so that it can still answer the calls it
-    // owes an answer; a destroyed one keeps nothing.
-    void leaveConnection(const AbstractService* service, bool forGood)
-    {
-        published = false;
-        registeredPath.clear();
-        if (!lingeringName.isEmpty()) {
-            BusConnections::instance()->forget(lingeringName, &connection);
-            lingeringName.clear();
-        }
-        if (sharedName.isEmpty())
-            return;
-        const QString busName = sharedName;
-        sharedName.clear();
-        if (forGood) {
-            lingeringName = busName;
-            BusConnections::instance()->leave(busName, service, true, &connection);
-        } else {
-            connection = QDBusConnection(QString());
-            BusConnections::instance()->leave(busName, service, false);
-        }
+void AbstractServicePrivate::leaveConnection(const AbstractService* service, bool forGood)
+{
+    published = false;
+    registeredPath.clear();
+    if (!lingeringName.isEmpty()) {
+        BusConnections::instance()->forget(lingeringName, &connection);
+        lingeringName.clear();
     }
-
-    QDBusConnection connection;
-    QString name;
-    QStringList interfaces;
-    // The bus name whose shared connection the service uses; empty while it
-    // uses none (never published, or left).
-    QString sharedName;
-    // The bus name whose connection the service, having left, still holds.
-    QString lingeringName;
-    bool published = false;
-    QString publishError;
-    // The object path the service is registered at, empty while it is not:
-    // where its adaptors' signals go out.
-    QString registeredPath;
-};
+    if (sharedName.isEmpty())
+        return;
+    const QString busName = sharedName;
+    sharedName.clear();
+    if (forGood) {
+        lingeringName = busName;
+        BusConnections::instance()->leave(busName, service, true, &connection);
+    } else {
+        connection = QDBusConnection(QString());
+        BusConnections::instance()->leave(busName, service, false);
+    }
+}
 
 namespace {
 
@@ -162,8 +143,11 @@ AbstractService::AbstractService(const QString& name, QObject* parent)
 
 AbstractService::~AbstractService()
 {
+    // The calls it still owes go with it: a channel's are cancelled, a
+    // connection's are answered that it has disconnected.
+    abandonOwedCalls(this);
     // The last service of a bus name closes its connection; the bus then
-    // drops the name. Nothing is sent from here.
+    // drops the name. Nothing else is sent from here.
     d->leaveConnection(this, false);
 }
 
@@ -184,6 +168,11 @@ void AbstractService::startService()
         return;
     }
     warnAboutUnregisteredTypes(this);
+    if (qobject_cast<const AbstractConnection*>(this))
+        d->kind = AbstractServicePrivate::Kind::Connection;
+    else if (qobject_cast<const AbstractChannel*>(this))
+        d->kind = AbstractServicePrivate::Kind::Channel;
+    d->left = false;
 
     if (d->sharedName != busName) {
         d->leaveConnection(this, false);
@@ -248,6 +237,8 @@ void AbstractService::leaveBus()
     }
     d->connection.unregisterObject(getObjectPath(), QDBusConnection::UnregisterNode);
     d->leaveConnection(this, true);
+    d->left = true;
+    answerOwedCallsLater(this);
 }
 
 bool AbstractService::isPublished() const
@@ -281,7 +272,7 @@ void AbstractService::sendReply(QDBusMessage& reply)
     if (reply.type() == QDBusMessage::ErrorMessage)
         qCDebug(lcVesko).noquote() << "Error reply" << reply.errorName() << "from" << logged(getObjectPath()) << "-"
                                    << logged(reply.errorMessage());
-    d->connection.send(reply);
+    replyConnection(this, d->connection).send(reply);
 }
 
 bool AbstractService::checkForError(int code, const QDBusMessage& message, const QString& text)
@@ -300,13 +291,18 @@ bool AbstractService::checkForError(int code, const QDBusMessage& message, const
     message.setDelayedReply(true);
     if (message.type() == QDBusMessage::MethodCallMessage && !message.isReplyRequired())
         return true;
-    d->connection.send(message.createErrorReply(name, text));
+    replyConnection(this, d->connection).send(message.createErrorReply(name, text));
     return true;
+}
+
+void AbstractService::deleteWhenIdle()
+{
+    deleteOnceIdle(this);
 }
 
 PendingCall AbstractService::delayCurrentCall()
 {
-    return PendingCall(takeCurrentCall(this, d->connection));
+    return PendingCall(takeCurrentCall(this));
 }
 
 void sendServiceSignal(const AbstractService* service, const QString& interface, const QString& member,

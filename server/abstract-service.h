@@ -79,7 +79,11 @@ public:
      * claimed the bus name releases it, so clients see it go; the connection
      * is closed once no other service uses it. A connection whose account
      * disconnects calls this, and its channels are then left or destroyed.
-     * Afterwards the service sends nothing; startService() publishes it anew.
+     * Afterwards the service sends nothing but the answers it owes: a call
+     * it delayed and has not answered by the time control returns to the
+     * event loop is answered Disconnected (a connection, and the channels
+     * below it) or Cancelled (a channel). The bus connection stays open for
+     * the calls already on their way. startService() publishes it anew.
      */
     void leaveBus();
     /**
@@ -92,14 +96,19 @@ public:
     /** Why the last startService() did not publish the service; empty when it did. */
     QString publishError() const;
 
-    /** Sends a message (typically a reply) on the service's bus connection. */
+    /**
+     * Sends a message (typically a reply) on the service's bus connection;
+     * while an operation of the service runs, on the one its call arrived
+     * on, also when the service has left the bus meanwhile.
+     */
     Q_INVOKABLE void sendReply(QDBusMessage& reply);
 
     /**
      * Answers the call @p message with an error reply named after @p code
      * and carrying @p text, unless @p code is 0. Returns whether it answered.
      * The ordinary reply that the D-Bus module would build afterwards is
-     * suppressed, so a failed call gets exactly one reply.
+     * suppressed, so a failed call gets exactly one reply. It goes out on
+     * the bus connection the running call arrived on, as sendReply() does.
      */
     bool checkForError(int code, const QDBusMessage& message, const QString& text);
 
@@ -113,10 +122,22 @@ public:
      */
     PendingCall delayCurrentCall();
 
+    /**
+     * Deletes the service once no call on it or on a service below it is
+     * running: as deleteLater() does when none is, else when the last of
+     * them has returned. An operation that waits on the network in an event
+     * loop of its own may see its channel close or its connection
+     * disconnect meanwhile; deleteLater() would then delete them inside that
+     * loop, under the operation's feet. Use this for a closed channel or a
+     * finished connection.
+     */
+    void deleteWhenIdle();
+
 private:
     friend void sendServiceSignal(const AbstractService* service, const QString& interface, const QString& member,
                                   const QVariantList& arguments);
 
+    friend class AbstractServicePrivate;
     std::unique_ptr<AbstractServicePrivate> const d;
 };
 

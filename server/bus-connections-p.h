@@ -34,7 +34,8 @@ public:
     // the name releases it (one round trip). The last user closes the
     // connection. A user that leaves before the last one may keep its copy
     // in @p lingering, to answer the calls it still owes an answer, until
-    // the last one goes: then that copy is replaced by a closed one.
+    // the last one goes: then that copy is replaced by a closed one, once
+    // the calls already on their way have been delivered.
     void leave(const QString& busName, const AbstractService* user, bool releaseName,
                QDBusConnection* lingering = nullptr);
     // A copy that leave() was given back is no longer there (its service
@@ -71,6 +72,11 @@ private:
     bool request(QDBusConnection& connection, const QString& busName, Entry& entry, const AbstractService* user);
 
     QHash<QString, Entry> m_entries;
+    // The copies services still hold of connections whose last user has
+    // left, until they are closed, with the round of leaving that closes
+    // them.
+    QHash<QDBusConnection*, quint64> m_retiring;
+    quint64 m_retiringRound = 0;
 };
 
 // While one lives, services of its bus name are published without claiming

@@ -69,13 +69,34 @@ void BusConnections::leave(const QString& busName, const AbstractService* user, 
             entry.lingering << lingering;
         return;
     }
-    // The socket closes once the last copy of the connection is gone.
+    // The socket closes once the last copy of the connection is gone. The
+    // name is free at once for a new connection of the same account; the
+    // services' copies go once the calls already on their way to them have
+    // been delivered, which were queued before what is queued here, so that
+    // those calls still get their replies.
+    QList<QDBusConnection*> copies = std::move(entry.lingering);
     if (lingering)
-        *lingering = QDBusConnection(QString());
-    for (QDBusConnection* copy : qAsConst(entry.lingering))
-        *copy = QDBusConnection(QString());
+        copies << lingering;
     m_entries.erase(it);
     QDBusConnection::disconnectFromBus(busName);
+    if (copies.isEmpty())
+        return;
+    const quint64 round = ++m_retiringRound;
+    for (QDBusConnection* copy : qAsConst(copies))
+        m_retiring.insert(copy, round);
+    QMetaObject::invokeMethod(
+        this,
+        [this, copies, round]() {
+            for (QDBusConnection* copy : copies) {
+                // Forgotten copies are gone, or are another service's by now.
+                const auto found = m_retiring.constFind(copy);
+                if (found == m_retiring.constEnd() || found.value() != round)
+                    continue;
+                m_retiring.erase(found);
+                *copy = QDBusConnection(QString());
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void BusConnections::forget(const QString& busName, QDBusConnection* lingering)
@@ -83,6 +104,7 @@ void BusConnections::forget(const QString& busName, QDBusConnection* lingering)
     const auto it = m_entries.find(busName);
     if (it != m_entries.end())
         it->lingering.removeOne(lingering);
+    m_retiring.remove(lingering);
 }
 
 bool BusConnections::claim(QDBusConnection& connection, const QString& busName, const AbstractService* user)

@@ -51,8 +51,16 @@ public:
     // Answers a success whose results the bus cannot carry with an error.
     void refuse(const QString& problem);
 
+    // Whether a call is running on @p object or on an object below it.
+    static bool isRunningOn(const QObject* object);
+    // The innermost call running on @p service, or null.
+    static CallFrame* runningOn(const AbstractService* service);
+
     const QObject* const target; // the adaptor's parent
     AbstractService* const service; // the same, when it is a service
+    // The bus connection the call arrived on: its replies go there, even
+    // when the service leaves the bus while the call runs.
+    const QDBusConnection connection;
     const QDBusMessage& message;
     const QString& text;
     const ReplyShape& shape;
@@ -78,6 +86,12 @@ public:
     void sendError(const QString& name, const QString& message);
     // Says that the call was answered before and nothing is sent.
     void warnAnsweredTwice(const char* how) const;
+    // The call is answered: the service it was taken on owes it no more.
+    void setAnswered();
+    // The service it was taken on owes it no more.
+    void detach();
+    // Answers with @p error (Disconnected or Cancelled) for a service that went.
+    void answerGone(int error);
 
     QDBusConnection connection;
     QDBusMessage call;
@@ -85,6 +99,10 @@ public:
     const ReplyShape& shape;
     Completion completion;
     bool answered = false;
+    // The service that owes the answer, while it does.
+    AbstractService* owner = nullptr;
+    // Answered by the library because its service went, not by the program.
+    bool abandoned = false;
 };
 
 // Gives the error reply of the call that @p service's operation is running
@@ -93,8 +111,28 @@ public:
 void setErrorText(const AbstractService* service, const QString& text);
 
 // The call whose operation @p service runs, now delayed, to be answered on
-// @p connection; null, with a warning, when there is none to take.
-PendingCallPrivate* takeCurrentCall(AbstractService* service, const QDBusConnection& connection);
+// the connection it arrived on; null, with a warning, when there is none to
+// take.
+PendingCallPrivate* takeCurrentCall(AbstractService* service);
+
+// The connection a reply of @p service goes out on: the one its running
+// call arrived on, or @p fallback (the service's own) outside a call.
+const QDBusConnection& replyConnection(const AbstractService* service, const QDBusConnection& fallback);
+
+// AbstractService::deleteWhenIdle().
+void deleteOnceIdle(AbstractService* service);
+
+// Answers, once control returns to the event loop, the delayed calls still
+// owed by @p service, which has left the bus, and by the services below it:
+// those on a connection or below it get Disconnected, those on a channel
+// Cancelled. An operation that ends its own call right after leaving (a
+// delayed Close that emits Closed, then answers) still answers it itself.
+void answerOwedCallsLater(AbstractService* service);
+
+// For a service being destroyed: answers at once what it and the services
+// below it still owe, as answerOwedCallsLater() does; the calls of other
+// services below it are left to their handles.
+void abandonOwedCalls(AbstractService* service);
 
 // The connection @p target (an adaptor's parent that is no service) was
 // called on, found among the connections of the services above it and the

@@ -1,11 +1,14 @@
 #include "pending-call.h"
 
 #include "abstract-service.h"
+#include "abstract-service-p.h"
+#include "error-code.h"
 #include "error-reply-p.h"
 #include "logging-p.h"
 #include "pending-call-p.h"
 
 #include <QDBusError>
+#include <QPointer>
 
 namespace Server {
 
@@ -14,6 +17,63 @@ namespace {
 // Calls are delivered on the thread whose event loop serves the
 // connection, so each thread has its own innermost frame.
 thread_local CallFrame* currentFrame = nullptr;
+
+// Services live in the thread that owns the application, so what follows
+// is only ever used there.
+
+// Services to delete once the calls running on them have returned.
+QList<QPointer<AbstractService>> awaitingDeletion;
+// How many delayed calls services owe, so that a service that leaves the
+// bus while none does has nothing to look through.
+int owedCalls = 0;
+
+// The error for the calls still owed by @p service once it, or a service
+// above it, has gone (left the bus for good, or is @p ending, the one
+// being destroyed): Disconnected below a connection, Cancelled below a
+// channel; 0 while it has not gone.
+int goneError(const AbstractService* service, const AbstractService* ending = nullptr)
+{
+    int error = 0;
+    for (const QObject* object = service; object; object = object->parent()) {
+        // An object above that is itself being destroyed is no service any
+        // more: its owed calls are answered already.
+        const auto* above = qobject_cast<const AbstractService*>(object);
+        if (!above)
+            continue;
+        const AbstractServicePrivate* d = AbstractServicePrivate::get(above);
+        if (!d->left && above != ending)
+            continue;
+        if (d->kind == AbstractServicePrivate::Kind::Connection)
+            return ErrorCode::Disconnected;
+        if (d->kind == AbstractServicePrivate::Kind::Channel)
+            error = ErrorCode::Cancelled;
+    }
+    return error;
+}
+
+// @p service and the services below it, while they are all alive.
+QList<AbstractService*> serviceTree(AbstractService* service)
+{
+    QList<AbstractService*> services = service->findChildren<AbstractService*>();
+    services.prepend(service);
+    return services;
+}
+
+void answerOwedCalls(AbstractService* service, const AbstractService* ending)
+{
+    for (AbstractService* owner : serviceTree(service)) {
+        const QList<PendingCallPrivate*> owed = AbstractServicePrivate::get(owner)->owed;
+        if (owed.isEmpty())
+            continue;
+        const int error = goneError(owner, ending);
+        for (PendingCallPrivate* call : owed) {
+            if (error)
+                call->answerGone(error);
+            else if (ending)
+                call->detach(); // left to its handle: no service owes it now
+        }
+    }
+}
 
 QString failedName()
 {
@@ -42,6 +102,7 @@ CallFrame::CallFrame(const QObject* target, AbstractService* service, const QDBu
                      const QString& text, const ReplyShape& shape, const Completion* completion)
     : target(target)
     , service(service)
+    , connection(service ? AbstractServicePrivate::get(service)->connection : QDBusConnection(QString()))
     , message(message)
     , text(text)
     , shape(shape)
@@ -54,11 +115,41 @@ CallFrame::CallFrame(const QObject* target, AbstractService* service, const QDBu
 CallFrame::~CallFrame()
 {
     currentFrame = m_outer;
+    for (int i = 0; i < awaitingDeletion.size();) {
+        AbstractService* service = awaitingDeletion.at(i);
+        if (service && isRunningOn(service)) {
+            ++i;
+            continue;
+        }
+        awaitingDeletion.removeAt(i);
+        if (service)
+            service->deleteLater();
+    }
 }
 
 CallFrame* CallFrame::current()
 {
     return currentFrame;
+}
+
+bool CallFrame::isRunningOn(const QObject* object)
+{
+    for (const CallFrame* frame = currentFrame; frame; frame = frame->m_outer) {
+        for (const QObject* below = frame->target; below; below = below->parent()) {
+            if (below == object)
+                return true;
+        }
+    }
+    return false;
+}
+
+CallFrame* CallFrame::runningOn(const AbstractService* service)
+{
+    for (CallFrame* frame = currentFrame; frame; frame = frame->m_outer) {
+        if (frame->service == service)
+            return frame;
+    }
+    return nullptr;
 }
 
 bool CallFrame::answered(int code)
@@ -71,7 +162,7 @@ bool CallFrame::answered(int code)
             if (taken->answered) {
                 taken->warnAnsweredTwice("its operation's error code");
             } else {
-                taken->answered = true;
+                taken->setAnswered();
                 service->checkForError(code, message, failure);
             }
         }
@@ -117,18 +208,46 @@ PendingCallPrivate::PendingCallPrivate(const QDBusConnection& connection, const 
 
 PendingCallPrivate::~PendingCallPrivate()
 {
-    if (answered || !call.isReplyRequired())
-        return;
-    qCWarning(lcVesko).noquote() << "The delayed call" << call.member() << "on" << logged(call.path())
-                                 << "was dropped unanswered; its caller gets an error";
-    sendError(failedName(), QStringLiteral("the connection manager gave no answer"));
+    if (!answered && call.isReplyRequired()) {
+        if (const int error = owner ? goneError(owner) : 0) {
+            answerGone(error);
+        } else {
+            qCWarning(lcVesko).noquote() << "The delayed call" << call.member() << "on" << logged(call.path())
+                                         << "was dropped unanswered; its caller gets an error";
+            sendError(failedName(), QStringLiteral("the connection manager gave no answer"));
+        }
+    }
+    setAnswered();
 }
 
 void PendingCallPrivate::send(const QDBusMessage& reply)
 {
-    answered = true;
+    setAnswered();
     if (call.isReplyRequired())
         connection.send(reply);
+}
+
+void PendingCallPrivate::setAnswered()
+{
+    answered = true;
+    detach();
+}
+
+void PendingCallPrivate::detach()
+{
+    if (!owner)
+        return;
+    AbstractServicePrivate::get(owner)->owed.removeOne(this);
+    owner = nullptr;
+    --owedCalls;
+}
+
+void PendingCallPrivate::answerGone(int error)
+{
+    abandoned = true;
+    sendError(errorNameForReply(error), error == ErrorCode::Disconnected
+                                            ? QStringLiteral("the connection disconnected before answering")
+                                            : QStringLiteral("the channel closed before answering"));
 }
 
 void PendingCallPrivate::sendError(const QString& name, const QString& message)
@@ -140,6 +259,13 @@ void PendingCallPrivate::sendError(const QString& name, const QString& message)
 
 void PendingCallPrivate::warnAnsweredTwice(const char* how) const
 {
+    // The library answered for a service that went: an answer that comes
+    // afterwards is no fault of the program.
+    if (abandoned) {
+        qCDebug(lcVesko).noquote() << "The delayed call" << call.member() << "on" << logged(call.path())
+                                   << "was answered when its service went; nothing is sent for" << how;
+        return;
+    }
     qCWarning(lcVesko).noquote() << "The delayed call" << call.member() << "on" << logged(call.path())
                                  << "has had its answer; nothing is sent for" << how;
 }
@@ -192,7 +318,7 @@ void setErrorText(const AbstractService* service, const QString& text)
         frame->errorText = text;
 }
 
-PendingCallPrivate* takeCurrentCall(AbstractService* service, const QDBusConnection& connection)
+PendingCallPrivate* takeCurrentCall(AbstractService* service)
 {
     CallFrame* frame = CallFrame::current();
     if (!frame || frame->service != service) {
@@ -208,11 +334,47 @@ PendingCallPrivate* takeCurrentCall(AbstractService* service, const QDBusConnect
             return nullptr;
         }
         frame->message.setDelayedReply(true);
-        frame->taken = new PendingCallPrivate(connection, frame->message, frame->text, frame->shape);
+        frame->taken = new PendingCallPrivate(frame->connection, frame->message, frame->text, frame->shape);
         if (frame->completion)
             frame->taken->completion = *frame->completion;
+        frame->taken->owner = service;
+        AbstractServicePrivate::get(service)->owed.append(frame->taken.data());
+        ++owedCalls;
+        // A call that reached a service which has gone meanwhile.
+        if (goneError(service))
+            answerOwedCallsLater(service);
     }
     return frame->taken.data();
+}
+
+const QDBusConnection& replyConnection(const AbstractService* service, const QDBusConnection& fallback)
+{
+    const CallFrame* frame = CallFrame::runningOn(service);
+    return frame ? frame->connection : fallback;
+}
+
+void deleteOnceIdle(AbstractService* service)
+{
+    if (!CallFrame::isRunningOn(service)) {
+        service->deleteLater();
+        return;
+    }
+    if (!awaitingDeletion.contains(service))
+        awaitingDeletion.append(service);
+}
+
+void answerOwedCallsLater(AbstractService* service)
+{
+    if (owedCalls == 0)
+        return;
+    QMetaObject::invokeMethod(
+        service, [service]() { answerOwedCalls(service, nullptr); }, Qt::QueuedConnection);
+}
+
+void abandonOwedCalls(AbstractService* service)
+{
+    if (owedCalls != 0)
+        answerOwedCalls(service, service);
 }
 
 PendingCall::PendingCall() = default;

@@ -35,8 +35,16 @@ class PendingCallPrivate;
  * Copies stand for the same call. However the program behaves, the caller
  * gets one answer: a second answer sends nothing and logs a warning, and
  * when the last copy goes away unanswered the caller receives the error
- * org.freedesktop.DBus.Error.Failed. A caller that asked for no reply gets
- * none, and one that has left the bus is no fault.
+ * org.freedesktop.DBus.Error.Failed. A call still unanswered when its
+ * service goes is answered by the library: when a connection leaves the bus
+ * (AbstractService::leaveBus(), as a disconnected BaseConnection does), its
+ * calls and those of its channels get
+ * org.freedesktop.Telepathy.Error.Disconnected once control returns to the
+ * event loop; when a channel leaves, its calls get
+ * org.freedesktop.Telepathy.Error.Cancelled. A service destroyed without
+ * leaving answers so at once for the handles still held elsewhere. An
+ * answer the program gives afterwards sends nothing. A caller that asked
+ * for no reply gets none, and one that has left the bus is no fault.
  */
 class TELEPATHY_VESKO_EXPORT PendingCall
 {
