@@ -152,7 +152,9 @@ int BaseConnectionManager::RequestConnection(const QString& protocol, const QVar
     d->connections.insert(connection->getBusName(), connection);
     connect(connection, &BaseConnection::finished, this, [this, connection]() {
         d->connections.remove(connection->getBusName());
-        connection->deleteLater();
+        // Not while a call on it or on one of its channels still runs (an
+        // operation waiting on the network in an event loop of its own).
+        connection->deleteWhenIdle();
     });
     busName = connection->getBusName();
     objectPath = QDBusObjectPath(connection->getObjectPath());

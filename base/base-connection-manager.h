@@ -30,7 +30,9 @@ class BaseConnectionManagerPrivate;
  * createConnectionFor()) for the connection, refuses a second connection of
  * the same name (NotAvailable, 429), starts it (NotAvailable when it could
  * not be published), announces it with NewConnection and deletes it once it
- * has finished.
+ * has finished, and once no call on it or on its channels is running (an
+ * operation that waits on the network in an event loop of its own finds its
+ * connection there when the loop returns).
  *
  * @code
  * class MyManager : public BaseConnectionManager

@@ -1,4 +1,5 @@
 #include "base-connection.h"
+#include "base-connection-p.h"
 
 #include "base-password-channel.h"
 
@@ -75,6 +76,8 @@ public:
     {
     }
 
+    static bool finishedOf(const BaseConnection* connection) { return connection->d->finished; }
+
     int checkConnected() const
     {
         return status == Tp::ConnectionStatusConnected ? 0 : ErrorCode::Disconnected;
@@ -93,6 +96,7 @@ public:
                 Tp::QualifiedPropertyValueMap& properties);
     AbstractChannel* openChannel(const BaseConnection::ChannelRequest& request, int& error, uint* delayedId = nullptr);
     const OpenChannel& list(AbstractChannel* channel, const BaseConnection::ChannelRequest& request);
+    void discard(AbstractChannel* channel);
     void announce(const OpenChannel& channel);
     void closed(AbstractChannel* channel);
     bool endDelayed(uint id, AbstractChannel* channel, int error);
@@ -239,10 +243,22 @@ AbstractChannel* BaseConnectionPrivate::openChannel(const BaseConnection::Channe
     if (mine.id && mine.ended) {
         // Delayed and ended at once: as if createChannel() had answered.
         if (channel && channel != mine.channel)
-            channel->deleteLater();
+            discard(channel);
         channel = mine.channel;
         error = mine.error;
-    } else if (mine.id && !channel && !error) {
+    }
+    if (finished) {
+        // The connection went while createChannel() waited on the network:
+        // a channel comes too late for it, a refusal stands.
+        if (channel) {
+            discard(channel);
+            error = 0;
+        }
+        if (!error)
+            error = ErrorCode::Disconnected;
+        return nullptr;
+    }
+    if (mine.id && !mine.ended && !channel && !error) {
         *delayedId = mine.id;
         return nullptr;
     }
@@ -277,12 +293,19 @@ const OpenChannel& BaseConnectionPrivate::list(AbstractChannel* channel, const B
     return open.constLast();
 }
 
+void BaseConnectionPrivate::discard(AbstractChannel* channel)
+{
+    channel->Close();
+    channel->leaveBus();
+    channel->deleteWhenIdle();
+}
+
 bool BaseConnectionPrivate::endDelayed(uint id, AbstractChannel* channel, int error)
 {
     if (offer && id && id == offer->id) {
         if (offer->ended) {
             if (channel)
-                channel->deleteLater();
+                discard(channel);
             return false;
         }
         offer->ended = true;
@@ -293,7 +316,7 @@ bool BaseConnectionPrivate::endDelayed(uint id, AbstractChannel* channel, int er
     const int index = indexOfDelayed(id);
     if (index < 0 || finished) {
         if (channel)
-            channel->deleteLater();
+            discard(channel);
         return false;
     }
     const DelayedRequest ended = delayed.takeAt(index);
@@ -341,9 +364,14 @@ void BaseConnectionPrivate::closed(AbstractChannel* channel)
     const QDBusObjectPath path = open.takeAt(index).path;
     emit q->ChannelClosed(path);
     // The channel leaves the bus for good once Closed and ChannelClosed have
-    // gone out.
+    // gone out, and goes once no call on it is running.
     channel->leaveBus();
-    channel->deleteLater();
+    channel->deleteWhenIdle();
+}
+
+bool hasFinished(const BaseConnection* connection)
+{
+    return BaseConnectionPrivate::finishedOf(connection);
 }
 
 BaseConnection::BaseConnection(const QString& connectionManagerName, const QString& protocol, const QString& name,

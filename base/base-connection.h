@@ -140,7 +140,7 @@ public:
      * and lists it, every caller waiting for it gets its reply, and then
      * NewChannels and NewChannel announce it. Returns false for an unknown
      * or ended request (the connection may have disconnected meanwhile: its
-     * callers got Disconnected); @p channel is then deleted.
+     * callers got Disconnected); @p channel is then closed and deleted.
      */
     bool finishChannelRequest(uint request, AbstractChannel* channel);
     /**
@@ -204,7 +204,10 @@ public:
     bool hasImmortalHandles() const override;
 
 Q_SIGNALS:
-    /** The connection has disconnected and left the bus; its owner may delete it now. */
+    /**
+     * The connection has disconnected and left the bus; its owner may delete
+     * it now, with deleteWhenIdle() (a call on it may still be running).
+     */
     void finished();
 
     // Relayed by the adaptors of the connection interfaces that a store
@@ -238,8 +241,10 @@ protected:
      * or returns nullptr and sets @p error (an error code; NotImplemented
      * when left 0). Do not start the channel: the connection starts it,
      * lists it and announces it. A channel that takes a network round trip
-     * is made later: call delayChannelRequest() and return nullptr. The
-     * default makes none.
+     * is made later: call delayChannelRequest() and return nullptr. A
+     * channel returned after the connection disconnected meanwhile (in an
+     * event loop that waited on the network) is closed and deleted, and the
+     * caller gets Disconnected. The default makes none.
      */
     virtual AbstractChannel* createChannel(const ChannelRequest& request, int& error);
     /**

@@ -1,6 +1,7 @@
 #include "base-text-channel.h"
 
 #include "base-connection.h"
+#include "base-connection-p.h"
 #include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/logging-p.h>
 #include <telepathy-vesko/server/pending-call.h>
@@ -74,6 +75,13 @@ public:
             emit q->PendingMessagesRemoved(removed);
     }
 
+    // What every call gets once the channel has closed: Cancelled, or
+    // Disconnected when its connection has disconnected for good.
+    int closedError() const
+    {
+        return hasFinished(connection) ? int(ErrorCode::Disconnected) : int(ErrorCode::Cancelled);
+    }
+
     int send(const MessagePartList& message, uint flags, QString& token, bool textView);
     void announceSent(const MessagePartList& message, const QString& token);
     int indexOfDelayed(uint id) const
@@ -114,6 +122,8 @@ public:
 
 int BaseTextChannelPrivate::send(const MessagePartList& message, uint flags, QString& token, bool textView)
 {
+    if (closed)
+        return closedError();
     if (message.size() < 2)
         return ErrorCode::InvalidArgument;
     const uint type = message.first().value(messageTypeKey).variant().toUInt();
@@ -131,6 +141,11 @@ int BaseTextChannelPrivate::send(const MessagePartList& message, uint flags, QSt
     offer = &mine;
     int error = q->sendMessage(message, flags, sentToken);
     offer = outer;
+    if (closed) {
+        // Closed while sendMessage() waited on the network: nothing is
+        // announced, and a sending it left open is forgotten.
+        return error ? error : closedError();
+    }
     if (mine.id && mine.ended) {
         // Delayed and ended at once: as if sendMessage() had answered.
         error = mine.error;
@@ -335,7 +350,7 @@ int BaseTextChannel::Close()
     const QList<DelayedSending> delayed = std::move(d->delayed);
     d->delayed.clear();
     for (DelayedSending sending : delayed)
-        sending.call.fail(ErrorCode::Cancelled);
+        sending.call.fail(d->closedError());
     emit Closed();
     return 0;
 }
@@ -353,6 +368,8 @@ void BaseTextChannel::GetHandle(uint& Target_Handle_Type, uint& Target_Handle)
 
 int BaseTextChannel::AcknowledgePendingMessages(const Tp::UIntList& IDs)
 {
+    if (d->closed)
+        return d->closedError();
     // All or nothing: one unknown id fails the whole call.
     for (uint id : IDs) {
         if (!d->queue.count(id))
@@ -364,12 +381,16 @@ int BaseTextChannel::AcknowledgePendingMessages(const Tp::UIntList& IDs)
 
 int BaseTextChannel::GetMessageTypes(Tp::UIntList& types)
 {
+    if (d->closed)
+        return d->closedError();
     types = d->types;
     return 0;
 }
 
 int BaseTextChannel::ListPendingMessages(bool Clear, Tp::PendingTextMessageList& messages)
 {
+    if (d->closed)
+        return d->closedError();
     Tp::UIntList ids;
     ids.reserve(int(d->queue.size()));
     messages.reserve(int(d->queue.size()));
@@ -384,6 +405,8 @@ int BaseTextChannel::ListPendingMessages(bool Clear, Tp::PendingTextMessageList&
 
 int BaseTextChannel::Send(uint Type, const QString& Text)
 {
+    if (d->closed)
+        return d->closedError();
     MessagePart header;
     header.insert(messageTypeKey, QDBusVariant(Type));
     MessagePart content;
@@ -425,6 +448,8 @@ QStringList BaseTextChannel::supportedContentTypes()
 int BaseTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntList& Parts,
                                               Tp::MessagePartContentMap& content)
 {
+    if (d->closed)
+        return d->closedError();
     auto found = d->queue.find(Message_ID);
     if (found == d->queue.end())
         return ErrorCode::InvalidArgument;

@@ -127,7 +127,11 @@ public:
     QString targetID() override;
     /**
      * Emits Closed(); the connection then withdraws and deletes the channel.
-     * Pending messages are dropped, and open sendings fail with Cancelled.
+     * Pending messages are dropped, and open sendings fail with Cancelled
+     * (Disconnected when the connection has gone). From then on every call
+     * of the Text and Messages interfaces fails the same way, also one that
+     * was on its way or whose sendMessage() was running; Close() again does
+     * nothing.
      */
     int Close() override;
     /** channelType(). */

@@ -733,7 +733,7 @@ int EchoConnection::requestTextChannel(const Tp::QualifiedPropertyValueMap& requ
             emit ChannelClosed(QDBusObjectPath(channel->getObjectPath()));
         });
         //! [channel-closed]
-        connect(channel, &EchoTextChannel::withdrawn, channel, &QObject::deleteLater);
+        connect(channel, &EchoTextChannel::withdrawn, channel, &Server::AbstractService::deleteWhenIdle);
         channel->startService();
         m_channels << channel;
         //! [announce-later]

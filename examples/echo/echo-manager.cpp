@@ -62,7 +62,8 @@ int EchoManager::RequestConnection(const QString& protocol, const QVariantMap& p
     m_connections.insert(connection->getName(), connection);
     connect(connection, &EchoConnection::finished, this, [this, connection]() {
         m_connections.remove(connection->getName());
-        connection->deleteLater();
+        // Not under an operation of the connection that is still running.
+        connection->deleteWhenIdle();
     });
     // A connection manager checks an account with its server before it
     // answers; the echo network takes a moment as well. Should the manager

@@ -1,10 +1,14 @@
 // The base connection manager: the parameters it checks, the connections it
 // refuses, and the connections it keeps until they finish.
 
+#include "network-wait.h"
+
 #include <telepathy-vesko/base/base-connection-manager.h>
 #include <telepathy-vesko/base/base-connection.h>
+#include <telepathy-vesko/base/base-text-channel.h>
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/raw-caller.h>
 #include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusArgument>
@@ -166,6 +170,89 @@ protected:
                                                 int&) override
     {
         return new Connection(protocol.left(1) + parameters.value(QStringLiteral("account")).toString(), this);
+    }
+};
+
+// Whether the channel and the connection were still there when the
+// operation's event loop returned.
+struct Survivors
+{
+    bool channel = false;
+    bool connection = false;
+};
+Survivors survivors;
+
+void dropConnection(Server::BaseConnection* connection)
+{
+    connection->disconnectWithError(QStringLiteral("org.freedesktop.Telepathy.Error.NetworkError"),
+                                    Tp::ConnectionStatusReasonNetworkError);
+}
+
+// Sending "close" closes the channel while the network is waited for;
+// anything else drops the connection.
+class WaitingChannel : public Server::BaseTextChannel
+{
+public:
+    using BaseTextChannel::BaseTextChannel;
+
+protected:
+    int sendMessage(const MessagePartList& message, uint, QString&) override
+    {
+        QPointer<WaitingChannel> channel(this);
+        QPointer<Server::BaseConnection> owner(connection());
+        const bool close = textOf(message) == QLatin1String("close");
+        waitOnTheNetwork([&]() {
+            if (close)
+                channel->Close();
+            else
+                dropConnection(owner);
+        });
+        survivors = {!channel.isNull(), !owner.isNull()};
+        return 0;
+    }
+};
+
+// A chat with "wait" drops the connection while the network is waited for.
+class WaitingConnection : public Server::BaseConnection
+{
+public:
+    WaitingConnection(const QString& name, QObject* parent)
+        : BaseConnection(QStringLiteral("waitcm"), QStringLiteral("proto"), name, parent)
+    {
+        handles().addHandleType(Tp::HandleTypeContact, Server::HandleRepository::caseFolded);
+        setSelfIdentifier(QStringLiteral("me"));
+        addRequestableChannelClass(QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text"),
+                                   Tp::HandleTypeContact);
+    }
+
+protected:
+    Server::AbstractChannel* createChannel(const ChannelRequest& request, int&) override
+    {
+        if (handles().identifier(request.targetHandleType, request.targetHandle) == QLatin1String("wait")) {
+            QPointer<WaitingConnection> self(this);
+            waitOnTheNetwork([this]() { dropConnection(this); });
+            survivors = {false, !self.isNull()};
+            if (!self)
+                return nullptr;
+        }
+        return new WaitingChannel(this, request.targetHandle, request.requested);
+    }
+};
+
+class WaitingManager : public Server::BaseConnectionManager
+{
+public:
+    WaitingManager()
+        : BaseConnectionManager(QStringLiteral("waitcm"), QStringLiteral("proto"),
+                                {{QStringLiteral("account"), Tp::ConnMgrParamFlagRequired, QStringLiteral("s"),
+                                  QDBusVariant(QString())}})
+    {
+    }
+
+protected:
+    Server::BaseConnection* createConnection(const QVariantMap& parameters, int&) override
+    {
+        return new WaitingConnection(parameters.value(QStringLiteral("account")).toString(), this);
     }
 };
 
@@ -416,6 +503,72 @@ private Q_SLOTS:
         QVERIFY(waitFor([&busName]() { return !hasOwner(busName); }));
         // The account may connect again.
         QCOMPARE(manager.RequestConnection(QStringLiteral("proto"), carol, busName, path), 0);
+    }
+
+    // An operation that runs an event loop while its channel closes or its
+    // connection disconnects finds them still there when the loop returns;
+    // they go once it has, and the caller gets one answer.
+    void deletedOnceTheirCallsReturn_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("argument"); // the chat's target, or the text sent on it
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("connectionGoes");
+        QTest::newRow("request, the connection drops") << "CreateChannel" << "wait" << "Disconnected" << true;
+        QTest::newRow("send, the channel closes") << "SendMessage" << "close" << "Cancelled" << false;
+        QTest::newRow("send, the connection drops") << "SendMessage" << "drop" << "Disconnected" << true;
+    }
+
+    void deletedOnceTheirCallsReturn()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, argument);
+        QFETCH(QString, error);
+        QFETCH(bool, connectionGoes);
+        WaitingManager manager;
+        QString busName;
+        QDBusObjectPath path;
+        QCOMPARE(manager.RequestConnection(QStringLiteral("proto"), {{QStringLiteral("account"), QStringLiteral("acct")}},
+                                           busName, path),
+                 0);
+        QPointer<Server::BaseConnection> connection = manager.connections().value(0);
+        connection->Connect();
+        QVERIFY(waitFor([&]() { return connection->status() == Tp::ConnectionStatusConnected; }));
+        const QString requests = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Requests");
+        const auto request = [&](const QString& target) {
+            return QVariantList{QVariantMap{
+                {QStringLiteral("org.freedesktop.Telepathy.Channel.ChannelType"),
+                 QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text")},
+                {QStringLiteral("org.freedesktop.Telepathy.Channel.TargetHandleType"), 1u},
+                {QStringLiteral("org.freedesktop.Telepathy.Channel.TargetID"), target}}};
+        };
+        RawCaller raw;
+        QVERIFY(raw.isConnected());
+        QPointer<Server::AbstractChannel> channel;
+        quint32 serial = 0;
+        survivors = Survivors();
+        if (member == QLatin1String("CreateChannel")) {
+            serial = raw.send(busName, path.path(), requests, member, request(argument));
+        } else {
+            const RawReply created = raw.call(busName, path.path(), requests, QStringLiteral("CreateChannel"),
+                                              request(QStringLiteral("bob")));
+            QVERIFY2(!created.isError, qPrintable(created.errorName));
+            channel = connection->channelObjects().value(0);
+            const QVariantMap content{{QStringLiteral("content-type"), QStringLiteral("text/plain")},
+                                      {QStringLiteral("content"), argument}};
+            serial = raw.send(busName, channel->getObjectPath(),
+                              QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages"), member,
+                              {QVariantList{QVariantMap{}, content}, 0u});
+        }
+        const QList<RawReply> replies = raw.waitForReply(serial);
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies.first().errorName, QStringLiteral("org.freedesktop.Telepathy.Error.") + error);
+        QVERIFY(survivors.connection);
+        QCOMPARE(survivors.channel, member == QLatin1String("SendMessage"));
+        QVERIFY(waitFor([&]() { return channel.isNull() && connection.isNull() == connectionGoes; }));
+        QCOMPARE(manager.connections().isEmpty(), connectionGoes);
+        raw.pump(50);
+        QCOMPARE(raw.replyCount(serial), 1);
     }
 
     void protocolAndParameters()

@@ -1,13 +1,17 @@
 // The base connection as a client sees it: status in order, handles from
 // its repository, channels requested, ensured, made after a network round
 // trip, opened by the network, announced after the reply and closed, the way
-// it leaves the bus, and text channels that send after a round trip.
+// it leaves the bus, and text channels that send after a round trip; what
+// callers get when the connection or a channel goes while they wait.
+
+#include "network-wait.h"
 
 #include <telepathy-vesko/base/base-connection.h>
 #include <telepathy-vesko/base/base-text-channel.h>
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/raw-caller.h>
 #include <telepathy-vesko/test/test-main.h>
 
 #include <QDBusMetaType>
@@ -36,6 +40,9 @@ QString channelKey(const char* name)
     return ifaceChannel + QLatin1Char('.') + QLatin1String(name);
 }
 
+// Calls the fixtures took and keep, as a program waiting on its network does.
+QList<Server::PendingCall> heldCalls;
+
 // Sends at once; a text starting with "later" waits for the test to end
 // its sending, one starting with "now" is delayed and confirmed at once.
 class TextChannel : public Server::BaseTextChannel
@@ -44,6 +51,16 @@ public:
     using BaseTextChannel::BaseTextChannel;
 
     QList<uint> sendings;
+
+    // Content of the message 4242 waits on the network: the call is kept.
+    int GetPendingMessageContent(uint Message_ID, const Tp::UIntList& Parts,
+                                 Tp::MessagePartContentMap& content) override
+    {
+        if (Message_ID != 4242)
+            return BaseTextChannel::GetPendingMessageContent(Message_ID, Parts, content);
+        heldCalls << delayCurrentCall();
+        return 0;
+    }
 
 protected:
     int sendMessage(const MessagePartList& message, uint, QString&) override
@@ -59,7 +76,9 @@ protected:
 // Contacts are folded to lower case; a contact called "offline" cannot be
 // chatted with. A chat with a contact whose id starts with "later" waits
 // for the test to end its request; one with "now" is delayed and made at
-// once.
+// once; one with "race" is made after the connection disconnected while it
+// waited on the network. Requesting the handle of "drop" drops the
+// connection and fails; the call for "hold" is kept.
 class ChatConnection : public Server::BaseConnection
 {
 public:
@@ -77,11 +96,31 @@ public:
 
     // Requests left open, with their targets.
     QList<QPair<uint, uint>> waiting;
+    // The channel made for "race".
+    QPointer<Server::AbstractChannel> raced;
+
+    int RequestHandles(uint Handle_Type, const QStringList& Identifiers, Tp::UIntList& list) override
+    {
+        if (Identifiers == QStringList{QStringLiteral("drop")}) {
+            disconnectWithError(errorPrefix + QLatin1String("NetworkError"), Tp::ConnectionStatusReasonNetworkError);
+            return 404; // NetworkError
+        }
+        if (Identifiers == QStringList{QStringLiteral("hold")}) {
+            heldCalls << delayCurrentCall();
+            return 0;
+        }
+        return BaseConnection::RequestHandles(Handle_Type, Identifiers, list);
+    }
 
 protected:
     Server::AbstractChannel* createChannel(const ChannelRequest& request, int& error) override
     {
         const QString id = handles().identifier(request.targetHandleType, request.targetHandle);
+        if (id == QLatin1String("race")) {
+            waitOnTheNetwork([this]() { Disconnect(); });
+            raced = new TextChannel(this, request.targetHandle, request.requested);
+            return raced;
+        }
         if (id == QLatin1String("offline")) {
             error = 435; // Offline
             return nullptr;
@@ -419,6 +458,8 @@ private Q_SLOTS:
         QTest::newRow("Send: fails later, no code") << "Send" << "later hi" << "fail 0" << "NetworkError";
         QTest::newRow("SendMessage: channel closed meanwhile") << "SendMessage" << "later hi" << "close"
                                                                << "Cancelled";
+        QTest::newRow("Send: connection disconnected meanwhile") << "Send" << "later hi" << "disconnect"
+                                                                 << "Disconnected";
         QTest::newRow("SendMessage: sent at once") << "SendMessage" << "now hi" << "" << "";
         QTest::newRow("Send: sent at once") << "Send" << "now hi" << "" << "";
     }
@@ -464,6 +505,8 @@ private Q_SLOTS:
                 QVERIFY(channel->failSending(sending, 404));
             else if (outcome == QLatin1String("fail 0"))
                 QVERIFY(channel->failSending(sending, 0));
+            else if (outcome == QLatin1String("disconnect"))
+                connection->Disconnect();
             else
                 channel->Close();
             // One answer: the sending has ended.
@@ -630,6 +673,125 @@ private Q_SLOTS:
         connection->Disconnect();
         QCOMPARE(connection->status(), uint(Tp::ConnectionStatusDisconnected));
         QCOMPARE(finished.size(), 1);
+    }
+
+    // A request whose channel is made once the connection has gone meanwhile
+    // fails as any request would then; the channel is closed, deleted and
+    // never announced.
+    void requestRacingDisconnect()
+    {
+        auto connection = open();
+        BusSignalSpy newChannels(connection->path(), ifaceRequests, QStringLiteral("NewChannels"));
+        BusSignalSpy status(connection->path(), ifaceConnection, QStringLiteral("StatusChanged"));
+        QCOMPARE(errorName(callOn(*connection, ifaceRequests, QStringLiteral("CreateChannel"),
+                                  {textRequest({{channelKey("TargetID"), QStringLiteral("race")}})})),
+                 errorPrefix + QLatin1String("Disconnected"));
+        QVERIFY(status.wait());
+        QVERIFY(connection->channelObjects().isEmpty());
+        QVERIFY(connection->raced.isNull() || !connection->raced->isPublished());
+        QVERIFY(waitFor([&connection]() { return connection->raced.isNull(); }));
+        spin(50);
+        QCOMPARE(newChannels.messages().size(), 0);
+    }
+
+    // The answer to a call goes out on the bus connection it came in on,
+    // also when the connection leaves the bus while the call runs, or left
+    // just before the call was delivered.
+    void answeredWhereItCameIn_data()
+    {
+        QTest::addColumn<bool>("queuedBehindDisconnect");
+        QTest::newRow("the operation disconnects, then fails") << false;
+        QTest::newRow("a call queued behind Disconnect") << true;
+    }
+
+    void answeredWhereItCameIn()
+    {
+        QFETCH(bool, queuedBehindDisconnect);
+        auto connection = open();
+        RawCaller raw;
+        QVERIFY(raw.isConnected());
+        QStringList errors;
+        if (queuedBehindDisconnect) {
+            raw.send(connection->service(), connection->path(), ifaceConnection, QStringLiteral("Disconnect"));
+            const quint32 serial = raw.send(connection->service(), connection->path(), ifaceConnection,
+                                            QStringLiteral("RequestHandles"), {1u, QStringList{QStringLiteral("bob")}});
+            const QList<RawReply> replies = raw.waitForReply(serial, 2000);
+            QCOMPARE(replies.size(), 1);
+            // Disconnected from the connection, or UnknownObject from QtDBus
+            // when the call came in after the connection had left.
+            QVERIFY2(replies.first().errorName == errorPrefix + QLatin1String("Disconnected")
+                         || replies.first().errorName == QLatin1String("org.freedesktop.DBus.Error.UnknownObject"),
+                     qPrintable(replies.first().errorName));
+            return;
+        }
+        const RawReply reply = raw.call(connection->service(), connection->path(), ifaceConnection,
+                                        QStringLiteral("RequestHandles"), {1u, QStringList{QStringLiteral("drop")}},
+                                        2000);
+        QCOMPARE(reply.errorName, errorPrefix + QLatin1String("NetworkError"));
+        QCOMPARE(connection->status(), uint(Tp::ConnectionStatusDisconnected));
+    }
+
+    // A call its program still holds when the connection disconnects, or
+    // when its channel closes, is answered at once; one whose handle is
+    // dropped while its service lives fails. A later answer sends nothing.
+    void callsOwedWhenTheServiceGoes_data()
+    {
+        QTest::addColumn<bool>("onChannel");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("error");
+        const QString failed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
+        QTest::newRow("connection: disconnects") << false << "disconnect" << errorPrefix + "Disconnected";
+        QTest::newRow("connection: handle dropped") << false << "drop" << failed;
+        QTest::newRow("channel: closes") << true << "close" << errorPrefix + "Cancelled";
+        QTest::newRow("channel: deleted") << true << "delete" << errorPrefix + "Cancelled";
+        QTest::newRow("channel: its connection disconnects") << true << "disconnect" << errorPrefix + "Disconnected";
+        QTest::newRow("channel: handle dropped") << true << "drop" << failed;
+    }
+
+    void callsOwedWhenTheServiceGoes()
+    {
+        QFETCH(bool, onChannel);
+        QFETCH(QString, event);
+        heldCalls.clear();
+        auto connection = open();
+        RawCaller raw;
+        QVERIFY(raw.isConnected());
+        QPointer<Server::AbstractChannel> channel;
+        quint32 serial = 0;
+        if (onChannel) {
+            callOn(*connection, ifaceRequests, QStringLiteral("CreateChannel"),
+                   {textRequest({{channelKey("TargetID"), QStringLiteral("bob")}})});
+            channel = connection->channelObjects().value(0);
+            QVERIFY(channel);
+            serial = raw.send(connection->service(), channel->getObjectPath(), ifaceMessages,
+                              QStringLiteral("GetPendingMessageContent"), {4242u, QVariantList{1u}});
+        } else {
+            serial = raw.send(connection->service(), connection->path(), ifaceConnection,
+                              QStringLiteral("RequestHandles"), {1u, QStringList{QStringLiteral("hold")}});
+        }
+        QVERIFY(waitFor([]() { return !heldCalls.isEmpty(); }));
+        raw.pump(20);
+        QCOMPARE(raw.replyCount(serial), 0);
+
+        if (event == QLatin1String("disconnect"))
+            connection->Disconnect();
+        else if (event == QLatin1String("close"))
+            QCOMPARE(channel->Close(), 0);
+        else if (event == QLatin1String("delete"))
+            delete channel;
+        else
+            heldCalls.clear();
+        const QList<RawReply> replies = raw.waitForReply(serial, 2000);
+        QCOMPARE(replies.size(), 1);
+        QTEST(replies.first().errorName, "error");
+        // The program answers later, as its network does: nothing more goes out.
+        if (!heldCalls.isEmpty()) {
+            QVERIFY(heldCalls.first().isAnswered());
+            QVERIFY(!heldCalls.first().fail(404));
+        }
+        heldCalls.clear();
+        raw.pump(50);
+        QCOMPARE(raw.replyCount(serial), 1);
     }
 
     void connectionErrorBeforeDisconnection()

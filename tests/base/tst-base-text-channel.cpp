@@ -362,16 +362,55 @@ private Q_SLOTS:
                  (Tp::UIntList{0, 1, 2}));
     }
 
-    void closeDropsTheQueue()
+    // Once closed, the channel drops its queue and refuses every call, as
+    // the Telepathy errors say for an object the user asked to close: with
+    // Cancelled, or Disconnected once its connection has gone.
+    void closedChannelRefusesEveryCall_data()
     {
-        Channel channel(&connection, alice);
-        channel.messageReceived(QStringLiteral("unread"));
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("connectionGone");
+        for (const char* operation : {"SendMessage", "Send", "AcknowledgePendingMessages", "ListPendingMessages",
+                                      "GetMessageTypes", "GetPendingMessageContent"}) {
+            QTest::addRow("%s", operation) << QString::fromLatin1(operation) << false;
+            QTest::addRow("%s, connection gone", operation) << QString::fromLatin1(operation) << true;
+        }
+    }
+
+    void closedChannelRefusesEveryCall()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, connectionGone);
+        Connection gone;
+        Channel channel(connectionGone ? &gone : &connection, alice);
+        const uint unread = channel.messageReceived(QStringLiteral("unread"));
         QSignalSpy closed(&channel, &Server::AbstractChannel::Closed);
+        if (connectionGone)
+            gone.setStatus(Tp::ConnectionStatusDisconnected, Tp::ConnectionStatusReasonNetworkError);
         QCOMPARE(channel.Close(), 0);
         QCOMPARE(channel.Close(), 0);
         QCOMPARE(closed.size(), 1);
         QCOMPARE(channel.pendingMessageCount(), 0);
         QCOMPARE(channel.messageReceived(QStringLiteral("too late")), 0u);
+
+        QString token;
+        Tp::UIntList types;
+        Tp::PendingTextMessageList messages;
+        Tp::MessagePartContentMap content;
+        int error = 0;
+        if (operation == QLatin1String("SendMessage"))
+            error = channel.SendMessage(MessagePartList{MessagePart(), textPart(QStringLiteral("hi"))}, 0, token);
+        else if (operation == QLatin1String("Send"))
+            error = channel.Send(0, QStringLiteral("hi"));
+        else if (operation == QLatin1String("AcknowledgePendingMessages"))
+            error = channel.AcknowledgePendingMessages({unread});
+        else if (operation == QLatin1String("ListPendingMessages"))
+            error = channel.ListPendingMessages(true, messages);
+        else if (operation == QLatin1String("GetMessageTypes"))
+            error = channel.GetMessageTypes(types);
+        else
+            error = channel.GetPendingMessageContent(unread, {1}, content);
+        QCOMPARE(error, int(connectionGone ? Server::ErrorCode::Disconnected : Server::ErrorCode::Cancelled));
+        QVERIFY(channel.sent.isEmpty());
     }
 };
 
