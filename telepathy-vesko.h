@@ -34,6 +34,7 @@
 #include <telepathy-vesko/server/log.h>
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/server/name-escaping.h>
+#include <telepathy-vesko/server/manager-file.h>
 #include <telepathy-vesko/base/handle-repository.h>
 #include <telepathy-vesko/base/base-connection-manager.h>
 #include <telepathy-vesko/base/protocol-definition.h>

@@ -37,6 +37,53 @@ function(vesko_install_dbus_service target bus_name)
     install(SCRIPT "${script}" ${options})
 endfunction()
 
+# vesko_generate_manager_file(<target> <manager-name> [COMPONENT <c>] [EXCLUDE_FROM_ALL]
+#                             [NO_INSTALL] [FROM <file>])
+# writes <manager-name>.manager, the file from which account managers learn
+# the connection manager's protocols without starting it, into
+# share/telepathy/managers/ below the current binary directory (put that
+# share/ in XDG_DATA_DIRS to run from the build tree), and installs it into
+# share/telepathy/managers/. It is written at build time by running <target>
+# with --write-manager-file (see Server::writeManagerFile()), so it cannot
+# disagree with the program; the program must handle that switch. FROM
+# takes a hand-written file instead, for a manager that does not, or for a
+# program that cannot run where it is built. NO_INSTALL keeps the file in the
+# build tree.
+function(vesko_generate_manager_file target manager)
+    include(GNUInstallDirs)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "EXCLUDE_FROM_ALL;NO_INSTALL" "COMPONENT;FROM" "")
+    set(options)
+    if(arg_COMPONENT)
+        list(APPEND options COMPONENT ${arg_COMPONENT})
+    endif()
+    if(arg_EXCLUDE_FROM_ALL)
+        list(APPEND options EXCLUDE_FROM_ALL)
+    endif()
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/share/telepathy/managers/${manager}.manager")
+    if(arg_FROM)
+        get_filename_component(source "${arg_FROM}" ABSOLUTE)
+        add_custom_command(OUTPUT "${file}"
+            COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${file}"
+            DEPENDS "${source}"
+            COMMENT "Copying ${manager}.manager"
+            VERBATIM)
+    else()
+        # The program only writes the file: it must not reach a session bus
+        # of the build's environment.
+        add_custom_command(OUTPUT "${file}"
+            COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/share/telepathy/managers"
+            COMMAND "${CMAKE_COMMAND}" -E env "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"
+                    "$<TARGET_FILE:${target}>" --write-manager-file "${file}"
+            DEPENDS ${target}
+            COMMENT "Writing ${manager}.manager from ${target}"
+            VERBATIM)
+    endif()
+    add_custom_target(${target}-manager-file ALL DEPENDS "${file}")
+    if(NOT arg_NO_INSTALL)
+        install(FILES "${file}" DESTINATION "${CMAKE_INSTALL_DATADIR}/telepathy/managers" ${options})
+    endif()
+endfunction()
+
 # Beside this file, in the source tree and in the installed package; a global
 # property, so that the function finds it from any directory.
 set_property(GLOBAL PROPERTY VESKO_DBUS_SERVICE_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/install-dbus-service.cmake.in")

@@ -48,12 +48,53 @@ Tp::SimpleStatusSpecMap echoStatuses()
     return statuses;
 }
 
+const QStringList avatarTypes{QStringLiteral("image/png"), QStringLiteral("image/jpeg")};
+const uint avatarBytes = 256 * 1024;
+
+RequestableChannelClass textChat()
+{
+    RequestableChannelClass textChat;
+    textChat.fixedProperties.insert(TP_QT_IFACE_CHANNEL + QLatin1String(".ChannelType"), TP_QT_IFACE_CHANNEL_TYPE_TEXT);
+    textChat.fixedProperties.insert(TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandleType"),
+                                    uint(Tp::HandleTypeContact));
+    textChat.allowedProperties << TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandle")
+                               << TP_QT_IFACE_CHANNEL + QLatin1String(".TargetID");
+    return textChat;
+}
+
 Tp::SimplePresence presence(const QString& status, const QString& message = QString())
 {
     return Tp::SimplePresence{echoStatuses().value(status).type, status, message};
 }
 
 } // namespace
+
+//! [protocol-definition]
+Server::ProtocolDefinition EchoConnection::protocolDefinition()
+{
+    Server::ProtocolDefinition echo(QStringLiteral("echo"));
+    echo.setEnglishName(QStringLiteral("Echo"));
+    echo.setIcon(QStringLiteral("im-echo"));
+    echo.addParameter(QStringLiteral("account"), QStringLiteral("s"), Tp::ConnMgrParamFlagRequired);
+    echo.setConnectionInterfaces({TP_QT_IFACE_CONNECTION_INTERFACE_REQUESTS, TP_QT_IFACE_CONNECTION_INTERFACE_CONTACTS,
+                                  TP_QT_IFACE_CONNECTION_INTERFACE_SIMPLE_PRESENCE,
+                                  TP_QT_IFACE_CONNECTION_INTERFACE_ALIASING, TP_QT_IFACE_CONNECTION_INTERFACE_AVATARS,
+                                  TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_LIST,
+                                  TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_GROUPS});
+    echo.addRequestableChannelClass(textChat());
+    echo.setStatuses(echoStatuses());
+    Server::ProtocolDefinition::AvatarRequirements avatars;
+    avatars.mimeTypes = avatarTypes;
+    avatars.maximumBytes = avatarBytes;
+    echo.setAvatarRequirements(avatars);
+    // The identifiers EchoContacts gives handles to.
+    echo.setNormalizer([](const QString& identifier) {
+        const QString id = EchoContacts::normalize(identifier);
+        return id.contains(QLatin1Char(' ')) || id.contains(QLatin1Char('\t')) ? QString() : id;
+    });
+    return echo;
+}
+//! [protocol-definition]
 
 //! [connection-name]
 EchoConnection::EchoConnection(const QString& account, QObject* parent)
@@ -307,12 +348,12 @@ int EchoConnection::SetAliases(const Tp::AliasMap& Aliases)
 
 QStringList EchoConnection::supportedAvatarMimeTypes()
 {
-    return {QStringLiteral("image/png"), QStringLiteral("image/jpeg")};
+    return avatarTypes;
 }
 
 uint EchoConnection::maximumAvatarBytes()
 {
-    return 256 * 1024;
+    return avatarBytes;
 }
 
 int EchoConnection::GetKnownAvatarTokens(const Tp::UIntList& Contacts, Tp::AvatarTokenMap& Tokens)
@@ -638,13 +679,7 @@ int EchoConnection::RenameGroup(const QString& Old_Name, const QString& New_Name
 
 RequestableChannelClassList EchoConnection::requestableChannelClasses()
 {
-    RequestableChannelClass textChat;
-    textChat.fixedProperties.insert(TP_QT_IFACE_CHANNEL + QLatin1String(".ChannelType"), TP_QT_IFACE_CHANNEL_TYPE_TEXT);
-    textChat.fixedProperties.insert(TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandleType"),
-                                    uint(Tp::HandleTypeContact));
-    textChat.allowedProperties << TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandle")
-                               << TP_QT_IFACE_CHANNEL + QLatin1String(".TargetID");
-    return {textChat};
+    return {textChat()};
 }
 
 ChannelDetailsList EchoConnection::channels()

@@ -10,6 +10,7 @@
 #include <telepathy-vesko/server/abstract-connection-interface-contact-list.h>
 #include <telepathy-vesko/server/abstract-connection-interface-simple-presence.h>
 #include <telepathy-vesko/server/abstract-connection.h>
+#include <telepathy-vesko/base/protocol-definition.h>
 
 #include <QList>
 #include <QTimer>
@@ -41,6 +42,10 @@ class EchoConnection : public Server::AbstractConnection,
 public:
     EchoConnection(const QString& account, QObject* parent);
     ~EchoConnection() override;
+
+    // What an echo connection offers, for the manager's Protocol object and
+    // its .manager file.
+    static Server::ProtocolDefinition protocolDefinition();
 
     EchoContacts& contacts() { return m_contacts; }
     // A message went to @p contact: the contact joins the list.

@@ -2,6 +2,7 @@
 
 #include "echo-connection.h"
 
+#include <telepathy-vesko/base/base-protocol.h>
 #include <telepathy-vesko/server/error-code.h>
 
 #include <QTimer>
@@ -21,6 +22,10 @@ const QString accountParameter = QStringLiteral("account");
 EchoManager::EchoManager(QObject* parent)
     : AbstractConnectionManager(QStringLiteral("veskoecho"), protocolName, parent)
 {
+    // The Protocol object, published with the manager: account dialogs and
+    // Mission Control read the protocol's names, statuses and avatar rules
+    // from it, and the .manager file is written from it.
+    new Server::BaseProtocol(EchoConnection::protocolDefinition(), this);
 }
 
 EchoManager::~EchoManager() = default;
@@ -34,8 +39,7 @@ int EchoManager::GetParameters(const QString& protocol, Tp::ParamSpecList& param
 {
     if (protocol != protocolName)
         return Server::ErrorCode::NotImplemented;
-    parametersList << Tp::ParamSpec{accountParameter, Tp::ConnMgrParamFlagRequired, QStringLiteral("s"),
-                                    QDBusVariant(QString())};
+    parametersList = EchoConnection::protocolDefinition().parameters();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "echo-manager.h"
 
+#include <telepathy-vesko/server/manager-file.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QCoreApplication>
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
     Server::registerTypes();
 
     EchoManager manager;
+    // At build time vesko_generate_manager_file() asks for the .manager file.
+    if (Server::isManagerFileRequested(app.arguments()))
+        return Server::writeManagerFile(manager, app.arguments());
     manager.startService();
     //! [main]
 

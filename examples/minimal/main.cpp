@@ -6,8 +6,10 @@
 #include <telepathy-vesko/base/base-connection.h>
 #include <telepathy-vesko/base/base-text-channel.h>
 #include <telepathy-vesko/base/contact-list-store.h>
-#include <telepathy-vesko/server/name-escaping.h>
 #include <telepathy-vesko/base/presence-store.h>
+#include <telepathy-vesko/base/protocol-definition.h>
+#include <telepathy-vesko/server/manager-file.h>
+#include <telepathy-vesko/server/name-escaping.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QCoreApplication>
@@ -63,12 +65,25 @@ protected:
     }
 };
 
+// What account dialogs and Mission Control learn before an account connects;
+// the manager answers from it, and its .manager file is written from it.
+ProtocolDefinition minimalProtocol()
+{
+    ProtocolDefinition minimal("minimal");
+    minimal.setEnglishName("Minimal");
+    minimal.setIcon("im-minimal");
+    minimal.addParameter("account", "s", Tp::ConnMgrParamFlagRequired);
+    minimal.setStatuses(PresenceStore::defaultStatuses());
+    minimal.addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
+    minimal.setNormalizer(HandleRepository::caseFolded);
+    return minimal;
+}
+
 class MinimalManager : public BaseConnectionManager
 {
 public:
     MinimalManager()
-        : BaseConnectionManager("veskominimal", "minimal",
-                                {{"account", Tp::ConnMgrParamFlagRequired, "s", QDBusVariant(QString())}})
+        : BaseConnectionManager("veskominimal", {minimalProtocol()})
     {
     }
 
@@ -86,6 +101,8 @@ int main(int argc, char** argv)
     Tp::registerTypes();
     Server::registerTypes();
     MinimalManager manager;
+    if (isManagerFileRequested(app.arguments())) // at build time, by vesko_generate_manager_file()
+        return writeManagerFile(manager, app.arguments());
     manager.startService();
     // A connection manager lives as long as its session bus.
     QDBusConnection(manager.getBusName())
