@@ -1,9 +1,13 @@
 // veskominimal: a complete connection manager on libtelepathy-vesko's base
 // classes. On its "minimal" protocol every account has the same two friends,
-// always available, who send each message straight back.
+// always available, who send each message straight back. An account with
+// password-prompt set logs in with a password that the user types into an
+// authentication handler; the minimal network refuses those starting with
+// "wrong".
 
 #include <telepathy-vesko/base/base-connection-manager.h>
 #include <telepathy-vesko/base/base-connection.h>
+#include <telepathy-vesko/base/base-password-channel.h>
 #include <telepathy-vesko/base/base-text-channel.h>
 #include <telepathy-vesko/base/contact-list-store.h>
 #include <telepathy-vesko/base/presence-store.h>
@@ -37,10 +41,11 @@ protected:
 class MinimalConnection : public BaseConnection, public PresenceStore, public ContactListStore
 {
 public:
-    MinimalConnection(const QString& account, QObject* parent)
+    MinimalConnection(const QString& account, bool passwordPrompt, QObject* parent)
         : BaseConnection("veskominimal", "minimal", escapeName(account), parent)
         , PresenceStore(this)
         , ContactListStore(this)
+        , m_passwordPrompt(passwordPrompt)
     {
         handles().addHandleType(Tp::HandleTypeContact, HandleRepository::caseFolded);
         setSelfIdentifier(account);
@@ -49,6 +54,20 @@ public:
 
 protected:
     void connectToNetwork() override
+    {
+        if (!m_passwordPrompt)
+            return logIn();
+        // Ask the user; a mistyped password may be typed again.
+        auto* prompt = new BasePasswordChannel(this);
+        prompt->setCanTryAgain(true);
+        requestPassword(prompt);
+        connect(prompt, &BasePasswordChannel::passwordProvided, this, [prompt](const QString& password) {
+            password.startsWith("wrong") ? prompt->rejectPassword() : prompt->acceptPassword();
+        });
+        connect(prompt, &BasePasswordChannel::succeeded, this, [this]() { logIn(); });
+    }
+
+    void logIn()
     {
         for (const char* id : {"alice@example.com", "bob@example.com"}) {
             const uint contact = handles().ensureHandle(Tp::HandleTypeContact, id);
@@ -63,6 +82,9 @@ protected:
     {
         return new EchoChannel(this, request.targetHandle, request.requested);
     }
+
+private:
+    const bool m_passwordPrompt;
 };
 
 // What account dialogs and Mission Control learn before an account connects;
@@ -73,6 +95,7 @@ ProtocolDefinition minimalProtocol()
     minimal.setEnglishName("Minimal");
     minimal.setIcon("im-minimal");
     minimal.addParameter("account", "s", Tp::ConnMgrParamFlagRequired);
+    minimal.addParameter("password-prompt", "b", 0, false); // ask the user for the password
     minimal.setStatuses(PresenceStore::defaultStatuses());
     minimal.addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
     minimal.setNormalizer(HandleRepository::caseFolded);
@@ -91,7 +114,8 @@ protected:
     BaseConnection* createConnection(const QVariantMap& parameters, int&) override
     {
         const QString account = HandleRepository::caseFolded(parameters.value("account").toString());
-        return account.isEmpty() ? nullptr : new MinimalConnection(account, this);
+        const bool prompt = parameters.value("password-prompt").toBool();
+        return account.isEmpty() ? nullptr : new MinimalConnection(account, prompt, this);
     }
 };
 
