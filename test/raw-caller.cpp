@@ -50,6 +50,8 @@ QByteArray signatureOf(const QVariant& value)
         return DBUS_TYPE_UINT16_AS_STRING;
     case QMetaType::QStringList:
         return "as";
+    case QMetaType::QByteArray:
+        return "ay";
     case QMetaType::QVariantMap:
         return "a{sv}";
     case QMetaType::QVariantList: {
@@ -159,6 +161,18 @@ bool appendValue(DBusMessageIter* iter, const QVariant& value)
     case QMetaType::QVariantList: {
         const QVariantList elements = value.toList();
         return appendArray(iter, signatureOf(value).mid(1), elements);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        DBusMessageIter array;
+        const char* data = bytes.constData();
+        if (!dbus_message_iter_open_container(iter, DBUS_TYPE_ARRAY, DBUS_TYPE_BYTE_AS_STRING, &array))
+            return false;
+        if (!dbus_message_iter_append_fixed_array(&array, DBUS_TYPE_BYTE, &data, bytes.size())) {
+            dbus_message_iter_abandon_container(iter, &array);
+            return false;
+        }
+        return dbus_message_iter_close_container(iter, &array);
     }
     case QMetaType::QVariantMap: {
         DBusMessageIter dict;

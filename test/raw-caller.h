@@ -110,7 +110,7 @@ public:
     /**
      * Sends a method call; returns its serial, 0 when it could not be sent.
      * Arguments are QString, int, uint, bool, qlonglong, qulonglong, double,
-     * QDBusObjectPath, QStringList (as), QList<uint> (au), QMap<uint, QString>
+     * QDBusObjectPath, QStringList (as), QByteArray (ay), QList<uint> (au), QMap<uint, QString>
      * (a{us}, as handles map to aliases or tokens), QVariantMap (a{sv},
      * each value sent as a variant of its own type), QVariantList (an array
      * typed after its first element, av when empty) and RawVariant (v).

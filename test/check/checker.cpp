@@ -610,15 +610,28 @@ bool Checker::connect()
     for (;;) {
         const int index = m_bus.waitForSignal(
             [&](const RawSignal& signal) {
-                return signal.interface == connectionIface && signal.path == m_connectionPath
-                    && (signal.member == QLatin1String("StatusChanged")
-                        || signal.member == QLatin1String("ConnectionError"));
+                return signal.path == m_connectionPath
+                    && ((signal.interface == connectionIface
+                         && (signal.member == QLatin1String("StatusChanged")
+                             || signal.member == QLatin1String("ConnectionError")))
+                        || (signal.interface == TP_QT_IFACE_CONNECTION_INTERFACE_REQUESTS
+                            && signal.member == QLatin1String("NewChannels")));
             },
             m_options.connectTimeout, from);
         if (index < 0)
             break;
         from = index + 1;
         const RawSignal signal = m_bus.receivedSignals().at(index);
+        if (signal.member == QLatin1String("NewChannels")) {
+            // A password prompt, dispatched while connecting.
+            for (const QVariant& entry : signal.arguments.value(0).toList()) {
+                const QVariantMap properties = entry.toList().value(1).toMap();
+                if (valueOf(properties, TP_QT_IFACE_CHANNEL + QLatin1String(".ChannelType")).toString()
+                    == TP_QT_IFACE_CHANNEL_TYPE_SERVER_AUTHENTICATION)
+                    authenticate(pathOf(entry.toList().value(0)), properties);
+            }
+            continue;
+        }
         if (signal.member == QLatin1String("ConnectionError")) {
             connectionError = signal.arguments.value(0).toString();
             continue;
@@ -652,6 +665,11 @@ bool Checker::connect()
         }
     }
 
+    if (m_options.hasPassword && !m_askedForPassword)
+        m_report.warn(QStringLiteral("auth.channel"),
+                      QStringLiteral("--password was given, but the manager asked for no password: no "
+                                     "ServerAuthentication channel while connecting"));
+
     QStringList names;
     for (uint status : qAsConst(sequence))
         names << (status == Connected ? QStringLiteral("Connected")
@@ -678,6 +696,173 @@ bool Checker::connect()
         m_report.pass(QStringLiteral("connection.status-changed"), Report::list(names));
     }
     return last == Connected;
+}
+
+namespace {
+
+const QString saslInterface = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.SASLAuthentication");
+const QString passwordMechanism = QStringLiteral("X-TELEPATHY-PASSWORD");
+
+const char* saslStatusName(uint status)
+{
+    static const char* const names[] = {"Not_Started", "In_Progress",   "Server_Succeeded", "Client_Accepted",
+                                        "Succeeded",   "Server_Failed", "Client_Failed"};
+    return status < 7 ? names[status] : "unknown";
+}
+
+// Whether @p secret is among the texts of @p value, at any depth.
+bool containsText(const QVariant& value, const QString& secret)
+{
+    if (value.userType() == qMetaTypeId<RawVariant>())
+        return containsText(value.value<RawVariant>().value, secret);
+    if (value.userType() == QMetaType::QString)
+        return value.toString().contains(secret);
+    if (value.userType() == QMetaType::QStringList) {
+        for (const QString& text : value.toStringList()) {
+            if (text.contains(secret))
+                return true;
+        }
+        return false;
+    }
+    if (value.userType() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (it.key().contains(secret) || containsText(it.value(), secret))
+                return true;
+        }
+        return false;
+    }
+    if (value.userType() == QMetaType::QVariantList) {
+        for (const QVariant& element : value.toList()) {
+            if (containsText(element, secret))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// Answers a ServerAuthentication channel as Polari's prompt or
+// ktp-auth-handler does: X-TELEPATHY-PASSWORD with the password, then
+// AcceptSASL once the server has taken it, then Close.
+void Checker::authenticate(const QString& channel, const QVariantMap& properties)
+{
+    m_askedForPassword = true;
+    const int from = m_bus.receivedSignals().size();
+    const QString prefix = TP_QT_IFACE_CHANNEL + QLatin1Char('.');
+    const QString saslPrefix = saslInterface + QLatin1Char('.');
+    QStringList problems;
+    if (valueOf(properties, TP_QT_IFACE_CHANNEL_TYPE_SERVER_AUTHENTICATION + QLatin1String(".AuthenticationMethod"))
+            .toString()
+        != saslInterface)
+        problems << QStringLiteral("AuthenticationMethod is not SASLAuthentication (the handlers' filters name it)");
+    if (!valueOf(properties, prefix + QLatin1String("Interfaces")).toStringList().contains(saslInterface))
+        problems << QStringLiteral("Interfaces lacks SASLAuthentication");
+    if (valueOf(properties, prefix + QLatin1String("Requested")).toBool()
+        || valueOf(properties, prefix + QLatin1String("TargetHandleType")).toUInt() != 0)
+        problems << QStringLiteral("Requested must be false and TargetHandleType None");
+    if (!valueOf(properties, saslPrefix + QLatin1String("AvailableMechanisms")).toStringList().contains(passwordMechanism))
+        problems << QStringLiteral("AvailableMechanisms (immutable) lacks X-TELEPATHY-PASSWORD");
+    if (!problems.isEmpty()) {
+        m_report.fail(QStringLiteral("auth.channel"),
+                      QStringLiteral("Polari and ktp-auth-handler do not take the password prompt %1: %2")
+                          .arg(channel, problems.join(QLatin1String("; "))));
+    } else {
+        m_report.pass(QStringLiteral("auth.channel"),
+                      QStringLiteral("password prompt %1 announced while connecting").arg(channel));
+    }
+    if (!m_options.hasPassword) {
+        m_report.warn(QStringLiteral("auth.password"),
+                      QStringLiteral("the manager asks for a password and --password was not given: the prompt is "
+                                     "closed, as the channel dispatcher does when no handler takes it"));
+        call(m_connectionBus, channel, TP_QT_IFACE_CHANNEL, QStringLiteral("Close"));
+        return;
+    }
+
+    const RawReply start = call(m_connectionBus, channel, saslInterface, QStringLiteral("StartMechanismWithData"),
+                                {passwordMechanism, m_options.password.toUtf8()});
+    if (start.isError || !start.replySerial) {
+        m_report.fail(QStringLiteral("auth.start"),
+                      QStringLiteral("the handler cannot hand over the password: StartMechanismWithData gave %1")
+                          .arg(describe(start)));
+        call(m_connectionBus, channel, TP_QT_IFACE_CHANNEL, QStringLiteral("Close"));
+        checkSecret(from);
+        return;
+    }
+    m_report.pass(QStringLiteral("auth.start"), QStringLiteral("StartMechanismWithData(X-TELEPATHY-PASSWORD) answered"));
+
+    const int outcome = waitForSaslStatus(channel, from,
+                                          {Tp::SASLStatusServerSucceeded, Tp::SASLStatusServerFailed,
+                                           Tp::SASLStatusClientFailed, Tp::SASLStatusSucceeded});
+    const RawSignal changed = outcome >= 0 ? m_bus.receivedSignals().at(outcome) : RawSignal();
+    const uint status = changed.arguments.value(0).toUInt();
+    if (outcome < 0) {
+        m_report.fail(QStringLiteral("auth.server"),
+                      QStringLiteral("the handler waits for ever: no SASLStatusChanged to Server_Succeeded or "
+                                     "Server_Failed within %1 ms of the password")
+                          .arg(m_options.connectTimeout));
+    } else if (status == Tp::SASLStatusServerFailed || status == Tp::SASLStatusClientFailed) {
+        m_report.fail(QStringLiteral("auth.server"),
+                      QStringLiteral("the password was refused: SASLStatus %1, SASLError %2")
+                          .arg(QLatin1String(saslStatusName(status)), changed.arguments.value(1).toString()));
+    } else if (status != Tp::SASLStatusServerSucceeded) {
+        m_report.fail(QStringLiteral("auth.server"),
+                      QStringLiteral("Polari and ktp-auth-handler confirm with AcceptSASL in Server_Succeeded; the "
+                                     "status went to %1")
+                          .arg(QLatin1String(saslStatusName(status))));
+    } else {
+        m_report.pass(QStringLiteral("auth.server"), QStringLiteral("Server_Succeeded"));
+        const int accepted = m_bus.receivedSignals().size();
+        const RawReply accept = call(m_connectionBus, channel, saslInterface, QStringLiteral("AcceptSASL"));
+        const int succeeded = waitForSaslStatus(channel, accepted, {Tp::SASLStatusSucceeded});
+        if (accept.isError || !accept.replySerial || succeeded < 0) {
+            m_report.fail(QStringLiteral("auth.succeeded"),
+                          QStringLiteral("the login does not go on: AcceptSASL gave %1%2")
+                              .arg(describe(accept), succeeded < 0 ? QStringLiteral(", and no Succeeded") : QString()));
+        } else {
+            m_report.pass(QStringLiteral("auth.succeeded"), QStringLiteral("AcceptSASL, then Succeeded"));
+        }
+    }
+    // A handler closes the channel when it is done, whatever the outcome.
+    const RawReply close = call(m_connectionBus, channel, TP_QT_IFACE_CHANNEL, QStringLiteral("Close"));
+    if (close.isError || !close.replySerial)
+        m_report.warn(QStringLiteral("auth.close"),
+                      QStringLiteral("the handler's Close of the prompt gave %1").arg(describe(close)));
+    else
+        m_report.pass(QStringLiteral("auth.close"), QStringLiteral("closed"));
+    checkSecret(from);
+}
+
+int Checker::waitForSaslStatus(const QString& channel, int from, const QList<uint>& wanted)
+{
+    return m_bus.waitForSignal(
+        [&](const RawSignal& signal) {
+            return signal.path == channel && signal.interface == saslInterface
+                && signal.member == QLatin1String("SASLStatusChanged")
+                && wanted.contains(signal.arguments.value(0).toUInt());
+        },
+        m_options.connectTimeout, from);
+}
+
+// Nothing that others see (signals, error texts) repeats the password.
+void Checker::checkSecret(int from)
+{
+    if (m_options.password.size() < 3) {
+        m_report.skip(QStringLiteral("auth.secret"), QStringLiteral("a password this short cannot be looked for"));
+        return;
+    }
+    m_bus.pump(50);
+    const QList<RawSignal> received = m_bus.receivedSignals();
+    for (int i = from; i < received.size(); ++i) {
+        if (containsText(QVariant(received.at(i).arguments), m_options.password)) {
+            m_report.fail(QStringLiteral("auth.secret"),
+                          QStringLiteral("every process on the bus can read the password: %1 carries it")
+                              .arg(received.at(i).member));
+            return;
+        }
+    }
+    m_report.pass(QStringLiteral("auth.secret"), QStringLiteral("in no signal"));
 }
 
 void Checker::checkConnected()

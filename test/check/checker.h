@@ -27,6 +27,10 @@ public:
         int timeout = 5000; // per call, ms
         int connectTimeout = 20000;
         bool keepManager = false;
+        // Answer a password prompt with this, as an authentication handler
+        // would; the report never shows it.
+        bool hasPassword = false;
+        QString password;
     };
 
     explicit Checker(const Options& options);
@@ -52,6 +56,9 @@ private:
     bool requestConnection();
     void checkConnectionProperties(const QVariantMap& properties, bool connected);
     bool connect();
+    void authenticate(const QString& channel, const QVariantMap& properties);
+    int waitForSaslStatus(const QString& channel, int from, const QList<uint>& wanted);
+    void checkSecret(int from);
     void checkConnected();
     void checkSelfContact();
     bool checkRequests();
@@ -91,6 +98,7 @@ private:
     QString m_connectionPath;
     QString m_connectionOwner;
     bool m_disconnected = false;
+    bool m_askedForPassword = false;
     QStringList m_interfaces;
     uint m_selfHandle = 0;
     QString m_selfId;

@@ -38,7 +38,12 @@ int main(int argc, char** argv)
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the report as JSON."));
     const QCommandLineOption keep(QStringLiteral("keep-manager"),
                                   QStringLiteral("Leave running a manager that the check started by activation."));
-    parser.addOptions({protocol, param, target, timeout, connectTimeout, json, keep});
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("Answer the manager's password prompt (a ServerAuthentication "
+                                                     "channel) with this password, as an authentication handler "
+                                                     "would, and check each step. The report never shows it."),
+                                      QStringLiteral("password"));
+    parser.addOptions({protocol, param, target, timeout, connectTimeout, json, keep, password});
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1) {
@@ -66,6 +71,8 @@ int main(int argc, char** argv)
         options.parameters.append({given.left(equals), given.mid(equals + 1)});
     }
     options.keepManager = parser.isSet(keep);
+    options.hasPassword = parser.isSet(password);
+    options.password = parser.value(password);
 
     Checker checker(options);
     const Report report = checker.run();

@@ -128,6 +128,8 @@ private Q_SLOTS:
     void examples();
     void endsWhatItStarted_data();
     void endsWhatItStarted();
+    void authentication_data();
+    void authentication();
 };
 
 void TestChecker::brokenManagers_data()
@@ -289,6 +291,59 @@ void TestChecker::endsWhatItStarted()
     QVERIFY2(outcome.statuses.value(QStringLiteral("manager.stopped")) == status, qPrintable(message));
     QVERIFY2(message.contains(saying), qPrintable(message));
     QCOMPARE(ended, endedByCheck);
+}
+
+using CheckStatuses = QMap<QString, QString>;
+
+// --password on the minimal example, which asks for one with
+// password-prompt: the checker answers the prompt as a handler, reports each
+// step, and never prints the password.
+void TestChecker::authentication_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CheckStatuses>("expected"); // check id -> status
+    QTest::addColumn<int>("exitCode");
+
+    const QString prompt = QStringLiteral("password-prompt=true");
+    const QString pass = QStringLiteral("PASS");
+    QTest::newRow("right password")
+        << QStringList{"--param", prompt, "--password", "Sesame-5e1f"}
+        << CheckStatuses{{"auth.channel", pass}, {"auth.start", pass}, {"auth.server", pass},
+                                  {"auth.succeeded", pass}, {"auth.close", pass}, {"auth.secret", pass},
+                                  {"connection.connected", pass}}
+        << 0;
+    QTest::newRow("wrong password")
+        << QStringList{"--param", prompt, "--password", "wrong-77c0"}
+        << CheckStatuses{{"auth.server", "FAIL"}, {"auth.secret", pass}, {"connection.connected", "WARN"}}
+        << 1;
+    QTest::newRow("prompt without --password")
+        << QStringList{"--param", prompt} << CheckStatuses{{"auth.channel", pass}, {"auth.password", "WARN"}}
+        << 0;
+    QTest::newRow("--password, no prompt")
+        << QStringList{"--password", "Sesame-5e1f"}
+        << CheckStatuses{{"auth.channel", "WARN"}, {"connection.connected", pass}} << 0;
+}
+
+void TestChecker::authentication()
+{
+#ifdef VESKO_NO_EXAMPLES
+    QSKIP("the examples are not built");
+#endif
+    QFETCH(QStringList, arguments);
+    QFETCH(CheckStatuses, expected);
+    QFETCH(int, exitCode);
+
+    const Outcome outcome = runChecker(
+        QStringList{QStringLiteral("veskominimal"), QStringLiteral("--param"), QStringLiteral("account=auth@example.com")}
+            + arguments,
+        QString());
+    QVERIFY(outcome.finished);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(outcome.statuses.value(it.key()) == it.value(), qPrintable(it.key() + QLatin1Char('\n') + outcome.output));
+    QCOMPARE(outcome.exitCode, exitCode);
+    const int given = arguments.indexOf(QStringLiteral("--password"));
+    if (given >= 0)
+        QVERIFY2(!outcome.output.contains(arguments.at(given + 1).toUtf8()), outcome.output.constData());
 }
 
 int main(int argc, char** argv)
