@@ -59,6 +59,9 @@ AVATARS_IFACE = TP + '.Connection.Interface.Avatars'
 CONTACT_LIST_IFACE = TP + '.Connection.Interface.ContactList'
 CONTACT_GROUPS_IFACE = TP + '.Connection.Interface.ContactGroups'
 CONTACT_IFACES = [SIMPLE_PRESENCE_IFACE, ALIASING_IFACE, AVATARS_IFACE, CONTACT_LIST_IFACE, CONTACT_GROUPS_IFACE]
+SERVER_AUTH_TYPE = TP + '.Channel.Type.ServerAuthentication'
+SASL_IFACE = TP + '.Channel.Interface.SASLAuthentication'
+PASSWORD_MECHANISM = 'X-TELEPATHY-PASSWORD'
 PROPS_IFACE = 'org.freedesktop.DBus.Properties'
 INTROSPECTABLE = 'org.freedesktop.DBus.Introspectable'
 PEER = 'org.freedesktop.DBus.Peer'
@@ -73,6 +76,10 @@ TELEPATHY_PROPERTIES = {
     REQUESTS_IFACE: {'Channels': 'a(oa{sv})', 'RequestableChannelClasses': 'a(a{sv}as)'},
     CONN_IFACE + '.Interface.Contacts': {'ContactAttributeInterfaces': 'as'},
     CONTACT_GROUPS_IFACE: {'DisjointGroups': 'b', 'GroupStorage': 'u', 'Groups': 'as'},
+    SERVER_AUTH_TYPE: {'AuthenticationMethod': 's'},
+    SASL_IFACE: {'AvailableMechanisms': 'as', 'HasInitialData': 'b', 'CanTryAgain': 'b', 'SASLStatus': 'u',
+                 'SASLError': 's', 'SASLErrorDetails': 'a{sv}', 'AuthorizationIdentity': 's',
+                 'DefaultUsername': 's', 'DefaultRealm': 's', 'MaySaveResponse': 'b'},
     TP + '.Channel.Interface.Messages': {'SupportedContentTypes': 'as', 'MessageTypes': 'au',
                                          'MessagePartSupportFlags': 'u', 'DeliveryReportingSupport': 'u',
                                          'PendingMessages': 'aaa{sv}'},
@@ -255,6 +262,8 @@ class Session:
                 fail('the service did not end on SIGTERM')
         self.service_log.seek(0)
         log = self.service_log.read()
+        if self.args.password and self.args.password in log:
+            fail('the service printed the password')
         if self.service.returncode != 0:
             fail('the service ended with exit code %s; its output ends with:\n%s'
                  % (self.service.returncode, log[-6000:]))
@@ -542,6 +551,58 @@ def message_parts(text):
                                        signature='sv')], signature='a{sv}')
 
 
+def parameter_value(text):
+    """A --param value as RequestConnection takes it: true and false as booleans."""
+    return dbus.Boolean(text == 'true') if text in ('true', 'false') else dbus.String(text)
+
+
+def attack_sasl_order(session, world, path):
+    """The SASL members of a password prompt in random order, Respond before
+    Start, Accept before the server, Start twice and the like: each call is
+    answered once, a refusal is NotAvailable, NotImplemented or
+    InvalidArgument with a text that says why, and none repeats a password."""
+    wrong = dbus.ByteArray(b'wrong-robust-9d2c')
+    password = world.args.password.encode()
+    calls = [('StartMechanismWithData', 'say', [PASSWORD_MECHANISM, wrong]),
+             ('StartMechanismWithData', 'say', ['PLAIN', dbus.ByteArray(b'\0robust\0' + password)]),
+             ('StartMechanism', 's', [PASSWORD_MECHANISM]),
+             ('StartMechanism', 's', ['SCRAM-SHA-1']),
+             ('Respond', 'ay', [dbus.ByteArray(password)]),
+             ('Respond', 'ay', [dbus.ByteArray(b'')]),
+             ('AcceptSASL', None, []),
+             ('AbortSASL', 'us', [dbus.UInt32(1), 'robust abort']),
+             ('AbortSASL', 'us', [dbus.UInt32(0), '']),
+             ('AbortSASL', 'us', [dbus.UInt32(99), 'no such reason'])]
+    allowed = {TP + '.Error.' + name for name in ('NotAvailable', 'NotImplemented', 'InvalidArgument')}
+    clear = ('SASLStatus', 'mechanism', 'SASL_Abort_Reason', PASSWORD_MECHANISM)
+    rng = random.Random(25)
+    sequence = [rng.choice(calls) for _ in range(300)]
+    # The plain out-of-order cases come first, from Not_Started.
+    sequence[:0] = [calls[4], calls[6], calls[2], calls[1], calls[9], calls[0], calls[4], calls[6], calls[0]]
+    refused = 0
+    for member, signature, args in sequence:
+        label = 'SASL %s(%s) out of order' % (member, signature or '')
+        reply, _ = session.raw_call(session.client, world.conn_bus, path, SASL_IFACE, member, signature, args,
+                                    label=label)
+        if reply.get_type() != ERROR:
+            continue
+        refused += 1
+        name = reply.get_error_name()
+        text = str(reply.get_args_list()[0]) if reply.get_args_list() else ''
+        if name not in allowed:
+            fail('%s: error %s, not NotAvailable, NotImplemented or InvalidArgument' % (label, name))
+        elif not any(word in text for word in clear):
+            fail('%s: %s says not why: %r' % (label, name, text))
+        if password.decode() in text or 'wrong-robust' in text:
+            fail('%s: the error text repeats the password: %r' % (label, text))
+    if not refused:
+        fail('no out-of-order SASL call was refused')
+    info('%d SASL calls out of order, %d refused' % (len(sequence), refused))
+    details = session.call_ok(world.conn_bus, path, PROPS_IFACE, 'GetAll', 's', [SASL_IFACE])[0]
+    if password.decode() in repr(details) or 'wrong-robust' in repr(details):
+        fail('the SASL properties repeat a password: %r' % details)
+
+
 class World:
     """Brings the service up to a connected connection with channels."""
 
@@ -559,6 +620,7 @@ class World:
         s.service_names.append(self.conn_unique)
         self.check_connection_properties('before Connect', 2)
         s.call_ok(self.conn_bus, self.conn_path, CONN_IFACE, 'Connect')
+        self.prompt = self.answer_prompt() if args.password else None
         deadline = time.time() + 20
         while s.call_ok(self.conn_bus, self.conn_path, CONN_IFACE, 'GetStatus')[0] != 0:
             if time.time() > deadline:
@@ -580,7 +642,44 @@ class World:
         self.targets = [Target(s, 'manager', s.cm_bus, s.cm_path),
                         Target(s, 'connection', self.conn_bus, self.conn_path)]
         self.targets += [Target(s, 'channel', self.conn_bus, path) for path in self.channels]
+        # The password prompt stays open once answered: its members are
+        # attacked as well, in the status Succeeded.
+        if self.prompt:
+            self.targets.append(Target(s, 'channel', self.conn_bus, self.prompt))
         self.extra_accounts = 0
+
+    def sasl_status(self, path):
+        s = self.session
+        return int(s.call_ok(self.conn_bus, path, PROPS_IFACE, 'Get', 'ss', [SASL_IFACE, 'SASLStatus'],
+                             label='SASLStatus')[0])
+
+    def answer_prompt(self):
+        """The password prompt the connection opens while connecting: its
+        members called out of order first, then answered as a handler does."""
+        s = self.session
+        deadline = time.time() + 20
+        prompt = None
+        while prompt is None:
+            channels = s.call_ok(self.conn_bus, self.conn_path, PROPS_IFACE, 'Get', 'ss',
+                                 [REQUESTS_IFACE, 'Channels'])[0]
+            for path, properties in channels:
+                if properties.get(CHANNEL_IFACE + '.ChannelType') == SERVER_AUTH_TYPE:
+                    prompt = str(path)
+            if prompt is None and time.time() > deadline:
+                raise Failure('no ServerAuthentication channel while connecting')
+            time.sleep(0.02)
+        attack_sasl_order(s, self, prompt)
+        password = dbus.ByteArray(self.args.password.encode())
+        if self.sasl_status(prompt) in (0, 5, 6):
+            s.call_ok(self.conn_bus, prompt, SASL_IFACE, 'StartMechanismWithData', 'say',
+                      [PASSWORD_MECHANISM, password])
+        while self.sasl_status(prompt) == 1 and time.time() < deadline:
+            time.sleep(0.02)
+        if self.sasl_status(prompt) == 2:
+            s.call_ok(self.conn_bus, prompt, SASL_IFACE, 'AcceptSASL')
+        if self.sasl_status(prompt) != 4:
+            raise Failure('the prompt did not reach Succeeded (SASLStatus %d)' % self.sasl_status(prompt))
+        return prompt
 
     def check_connection_properties(self, when, status):
         """GetAll(Connection) as clients read it, before and after connecting:
@@ -609,7 +708,7 @@ class World:
 
     def request_connection(self, parameters):
         s = self.session
-        values = dbus.Dictionary({k: dbus.String(v) for k, v in parameters.items()}, signature='sv')
+        values = dbus.Dictionary({k: parameter_value(v) for k, v in parameters.items()}, signature='sv')
         bus_name, path = s.call_ok(s.cm_bus, s.cm_path, CM_IFACE, 'RequestConnection', 'sa{sv}',
                                    [self.protocol, values])
         return str(bus_name), str(path)
@@ -666,6 +765,10 @@ class World:
             (TP + '.Channel.Interface.Messages', 'SendMessage'): lambda: [message_parts('hello'), dbus.UInt32(0)],
             (TP + '.Channel.Interface.Messages', 'GetPendingMessageContent'): lambda: [
                 self.pending_id(target), dbus.Array([], signature='u')],
+            (SASL_IFACE, 'StartMechanismWithData'): lambda: [PASSWORD_MECHANISM,
+                                                             dbus.ByteArray((self.args.password or '').encode())],
+            (SASL_IFACE, 'StartMechanism'): lambda: [PASSWORD_MECHANISM],
+            (SASL_IFACE, 'AbortSASL'): lambda: [dbus.UInt32(1), 'robust'],
             (TP + '.Channel.Interface.Download', 'Download'): lambda: ['robust-msg-1',
                                                                         'http://example.invalid/robust'],
             (TP + '.Channel.Interface.Download', 'Cancel'): lambda: ['robust-msg-1'],
@@ -692,8 +795,9 @@ class World:
         self.extra_accounts += 1
         values = dict(self.parameters)
         for k in values:
-            values[k] = 'extra%d-%s' % (self.extra_accounts, values[k])
-        return dbus.Dictionary({k: dbus.String(v) for k, v in values.items()}, signature='sv')
+            if values[k] not in ('true', 'false'):
+                values[k] = 'extra%d-%s' % (self.extra_accounts, values[k])
+        return dbus.Dictionary({k: parameter_value(v) for k, v in values.items()}, signature='sv')
 
     def fresh_target(self):
         self.extra_accounts += 1
@@ -1521,6 +1625,8 @@ def main():
     parser.add_argument('--protocol')
     parser.add_argument('--param', action='append', default=[], help='name=value for RequestConnection')
     parser.add_argument('--strict', action='store_true', help='the right calls must all succeed')
+    parser.add_argument('--password', help='answer the password prompt the connection opens while connecting '
+                                           'with this, after calling its members out of order')
     parser.add_argument('--download-dir', help="the service's download folder, relative to its HOME")
     parser.add_argument('--clients', type=int, default=32)
     parser.add_argument('--calls', type=int, default=1000)
