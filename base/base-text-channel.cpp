@@ -1,4 +1,5 @@
 #include "base-text-channel.h"
+#include "base-text-channel-p.h"
 
 #include "base-connection.h"
 #include "base-connection-p.h"
@@ -13,7 +14,8 @@
 
 #include <TelepathyQt/Constants>
 
-#include <map>
+#include <list>
+#include <unordered_map>
 
 namespace Server {
 
@@ -37,7 +39,50 @@ const QString messageTypeKey = QStringLiteral("message-type");
 struct Pending
 {
     MessagePartList parts;
-    Tp::PendingTextMessage text;
+    Tp::PendingTextMessage text; // its identifier is the pending id
+};
+
+// The messages waiting for acknowledgement in the order they arrived, found
+// by pending id. Ids start again at 1 once the counter wraps around, so
+// their order is not the arrival's.
+class PendingQueue
+{
+public:
+    using const_iterator = std::list<Pending>::const_iterator;
+
+    const_iterator begin() const { return m_inOrder.cbegin(); }
+    const_iterator end() const { return m_inOrder.cend(); }
+    int size() const { return int(m_inOrder.size()); }
+    bool contains(uint id) const { return m_byId.count(id) != 0; }
+    const Pending* find(uint id) const
+    {
+        const auto found = m_byId.find(id);
+        return found == m_byId.end() ? nullptr : &*found->second;
+    }
+    void append(Pending pending)
+    {
+        const uint id = pending.text.identifier;
+        m_inOrder.push_back(std::move(pending));
+        m_byId.emplace(id, std::prev(m_inOrder.end()));
+    }
+    bool remove(uint id)
+    {
+        const auto found = m_byId.find(id);
+        if (found == m_byId.end())
+            return false;
+        m_inOrder.erase(found->second);
+        m_byId.erase(found);
+        return true;
+    }
+    void clear()
+    {
+        m_inOrder.clear();
+        m_byId.clear();
+    }
+
+private:
+    std::list<Pending> m_inOrder;
+    std::unordered_map<uint, std::list<Pending>::iterator> m_byId;
 };
 
 // A message that sendMessage() left for the network to confirm, and its call.
@@ -54,13 +99,15 @@ struct DelayedSending
 class BaseTextChannelPrivate
 {
 public:
+    static void setLastId(BaseTextChannel* channel, uint id) { channel->d->lastId = id; }
+
     uint nextId()
     {
         // Ids are unique among the messages still queued, also once the
         // counter wraps around; the queue is bounded, so one is free.
         do
             ++lastId;
-        while (lastId == 0 || queue.count(lastId));
+        while (lastId == 0 || queue.contains(lastId));
         return lastId;
     }
 
@@ -68,7 +115,7 @@ public:
     {
         Tp::UIntList removed;
         for (uint id : ids) {
-            if (queue.erase(id))
+            if (queue.remove(id))
                 removed.append(id);
         }
         if (!removed.isEmpty())
@@ -101,7 +148,7 @@ public:
     int maximum = 1000;
     uint lastId = 0;
     Tp::UIntList types{TypeNormal, TypeAction, TypeNotice};
-    std::map<uint, Pending> queue; // by pending id, which grows with arrival
+    PendingQueue queue;
 
     // Sendings left open by sendMessage(), oldest first.
     QList<DelayedSending> delayed;
@@ -184,6 +231,11 @@ void BaseTextChannelPrivate::announceSent(const MessagePartList& message, const 
     emit q->MessageSent(sent, 0, token);
 }
 
+void setLastPendingMessageId(BaseTextChannel* channel, uint id)
+{
+    BaseTextChannelPrivate::setLastId(channel, id);
+}
+
 BaseTextChannel::BaseTextChannel(BaseConnection* connection, uint targetHandle, bool requested)
     : AbstractChannel(connection->channelName(QStringLiteral("text")), connection)
     , d(new BaseTextChannelPrivate)
@@ -237,7 +289,7 @@ uint BaseTextChannel::messageReceived(const MessagePartList& message)
 {
     if (d->closed)
         return 0;
-    if (int(d->queue.size()) >= d->maximum) {
+    if (d->queue.size() >= d->maximum) {
         emit LostMessage();
         return 0;
     }
@@ -270,7 +322,7 @@ uint BaseTextChannel::messageReceived(const MessagePartList& message)
                                       header.value(messageTypeKey).variant().toUInt(),
                                       flags,
                                       textOf(parts)};
-    d->queue.emplace(id, Pending{parts, text});
+    d->queue.append(Pending{parts, text});
     emit Received(text.identifier, text.unixTimestamp, text.sender, text.messageType, text.flags, text.text);
     emit MessageReceived(parts);
     return id;
@@ -278,7 +330,7 @@ uint BaseTextChannel::messageReceived(const MessagePartList& message)
 
 int BaseTextChannel::pendingMessageCount() const
 {
-    return int(d->queue.size());
+    return d->queue.size();
 }
 
 int BaseTextChannel::maximumPendingMessages() const
@@ -372,7 +424,7 @@ int BaseTextChannel::AcknowledgePendingMessages(const Tp::UIntList& IDs)
         return d->closedError();
     // All or nothing: one unknown id fails the whole call.
     for (uint id : IDs) {
-        if (!d->queue.count(id))
+        if (!d->queue.contains(id))
             return ErrorCode::InvalidArgument;
     }
     d->remove(IDs, this);
@@ -392,11 +444,11 @@ int BaseTextChannel::ListPendingMessages(bool Clear, Tp::PendingTextMessageList&
     if (d->closed)
         return d->closedError();
     Tp::UIntList ids;
-    ids.reserve(int(d->queue.size()));
-    messages.reserve(int(d->queue.size()));
-    for (const auto& entry : d->queue) {
-        messages.append(entry.second.text);
-        ids.append(entry.first);
+    ids.reserve(d->queue.size());
+    messages.reserve(d->queue.size());
+    for (const Pending& pending : d->queue) {
+        messages.append(pending.text);
+        ids.append(pending.text.identifier);
     }
     if (Clear)
         d->remove(ids, this);
@@ -434,9 +486,9 @@ uint BaseTextChannel::messagePartSupportFlags()
 MessagePartListList BaseTextChannel::pendingMessages()
 {
     MessagePartListList messages;
-    messages.reserve(int(d->queue.size()));
-    for (const auto& entry : d->queue)
-        messages.append(entry.second.parts);
+    messages.reserve(d->queue.size());
+    for (const Pending& pending : d->queue)
+        messages.append(pending.parts);
     return messages;
 }
 
@@ -450,10 +502,10 @@ int BaseTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntLis
 {
     if (d->closed)
         return d->closedError();
-    auto found = d->queue.find(Message_ID);
-    if (found == d->queue.end())
+    const Pending* found = d->queue.find(Message_ID);
+    if (!found)
         return ErrorCode::InvalidArgument;
-    const MessagePartList& parts = found->second.parts;
+    const MessagePartList& parts = found->parts;
     for (uint index : Parts) {
         // Part 0 is the header, which has no content.
         if (index == 0 || index >= uint(parts.size()))

@@ -5,6 +5,7 @@
 #include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/base/base-connection.h>
 #include <telepathy-vesko/base/base-text-channel.h>
+#include <telepathy-vesko/base/base-text-channel-p.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QRegularExpression>
@@ -243,6 +244,38 @@ private Q_SLOTS:
         QVERIFY(next != ids.at(0) && next != ids.at(2));
         QCOMPARE(lost.size(), 1);
         QCOMPARE(channel.pendingMessageCount(), 3);
+    }
+
+    // Pending ids start again at 1 once the counter wraps around; both
+    // views keep the messages in the order they arrived all the same.
+    void arrivalOrderOnceIdsWrap()
+    {
+        Channel channel(&connection, alice);
+        Server::setLastPendingMessageId(&channel, 0xfffffffeu);
+        const auto texts = [&channel]() {
+            QStringList result;
+            for (const MessagePartList& message : channel.pendingMessages())
+                result << Server::BaseTextChannel::textOf(message);
+            return result;
+        };
+        Tp::UIntList ids;
+        for (const char* text : {"a", "b", "c", "d"})
+            ids << channel.messageReceived(QLatin1String(text));
+        QCOMPARE(ids, (Tp::UIntList{0xffffffffu, 1, 2, 3}));
+        QCOMPARE(pendingIds(channel), ids);
+        QCOMPARE(texts(), (QStringList{"a", "b", "c", "d"}));
+
+        QCOMPARE(channel.AcknowledgePendingMessages({1}), 0);
+        const uint e = channel.messageReceived(QStringLiteral("e"));
+        QCOMPARE(pendingIds(channel), (Tp::UIntList{0xffffffffu, 2, 3, e}));
+        QCOMPARE(texts(), (QStringList{"a", "c", "d", "e"}));
+        Tp::PendingTextMessageList listed;
+        QCOMPARE(channel.ListPendingMessages(false, listed), 0);
+        QCOMPARE(listed.first().text, QStringLiteral("a"));
+        QCOMPARE(listed.last().text, QStringLiteral("e"));
+        Tp::MessagePartContentMap content;
+        QCOMPARE(channel.GetPendingMessageContent(0xffffffffu, {1}, content), 0);
+        QCOMPARE(content.value(1).variant().toString(), QStringLiteral("a"));
     }
 
     void pendingContentErrors_data()
