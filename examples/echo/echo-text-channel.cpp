@@ -22,6 +22,11 @@ namespace {
 // the percentage done.
 const uint progressDownloading = 1;
 
+// The most messages waiting for acknowledgement: a client that never
+// acknowledges does not make the queue grow without end. A message that
+// arrives while it is full is lost, and LostMessage says so.
+const int maximumPending = 1000;
+
 const QString interfaceDownload = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Download");
 const QString interfaceProgress = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Progress");
 
@@ -198,6 +203,10 @@ void EchoTextChannel::echo(uint type, const QString& text)
 {
     if (m_closed)
         return;
+    if (m_pending.size() >= maximumPending) {
+        emit LostMessage();
+        return;
+    }
     Message message{m_nextMessage++, now(), type, text, QString()};
     message.token = QStringLiteral("echo-%1").arg(message.id);
     m_pending << message;
@@ -237,6 +246,10 @@ void EchoTextChannel::acknowledge(const Tp::UIntList& ids)
 
 int EchoTextChannel::AcknowledgePendingMessages(const Tp::UIntList& IDs)
 {
+    // A closed channel answers every call with an error until it is gone:
+    // calls sent before the client saw Closed may still reach it.
+    if (m_closed)
+        return Server::ErrorCode::Cancelled;
     // All or nothing: one unknown id fails the whole call.
     for (uint id : IDs) {
         const bool pending = std::any_of(m_pending.cbegin(), m_pending.cend(),
@@ -250,12 +263,16 @@ int EchoTextChannel::AcknowledgePendingMessages(const Tp::UIntList& IDs)
 
 int EchoTextChannel::GetMessageTypes(Tp::UIntList& types)
 {
+    if (m_closed)
+        return Server::ErrorCode::Cancelled;
     types = messageTypes();
     return 0;
 }
 
 int EchoTextChannel::ListPendingMessages(bool Clear, Tp::PendingTextMessageList& messages)
 {
+    if (m_closed)
+        return Server::ErrorCode::Cancelled;
     Tp::UIntList ids;
     for (const Message& message : qAsConst(m_pending)) {
         messages << Tp::PendingTextMessage{message.id, message.timestamp, m_target, message.type, 0, message.text};
@@ -268,6 +285,8 @@ int EchoTextChannel::ListPendingMessages(bool Clear, Tp::PendingTextMessageList&
 
 int EchoTextChannel::Send(uint Type, const QString& Text)
 {
+    if (m_closed)
+        return Server::ErrorCode::Cancelled;
     if (!messageTypes().contains(Type))
         return Server::ErrorCode::InvalidArgument;
     MessagePart header;
@@ -307,6 +326,8 @@ MessagePartListList EchoTextChannel::pendingMessages()
 int EchoTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntList& Parts,
                                               Tp::MessagePartContentMap& content)
 {
+    if (m_closed)
+        return Server::ErrorCode::Cancelled;
     auto message = std::find_if(m_pending.cbegin(), m_pending.cend(),
                                 [Message_ID](const Message& pending) { return pending.id == Message_ID; });
     if (message == m_pending.cend())
@@ -349,6 +370,10 @@ int EchoTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QSt
     // takes it at the next turn of the event loop. The reply is held back
     // meanwhile, and its error form is sent if the channel closes first.
     //! [delayed-reply]
+    // A call that reaches the channel after Close (sent before the client
+    // saw Closed) would wait for an answer that never comes: refuse it.
+    if (m_closed)
+        return Server::ErrorCode::Cancelled;
     DelayedSend delayed;
     if (!m_messages->delayRequest(delayed.reply, delayed.errorReply, Server::ErrorCode::Cancelled)) {
         token = messageToken; // called directly, not through the bus: answer at once
@@ -372,6 +397,8 @@ int EchoTextChannel::SendMessage(const MessagePartList& Message, uint Flags, QSt
 
 int EchoTextChannel::Download(const QString& Message_Id, const QString& url)
 {
+    if (m_closed)
+        return Server::ErrorCode::Cancelled;
     return m_downloads->start(Message_Id, url);
 }
 
@@ -387,6 +414,8 @@ void EchoTextChannel::CancelAll()
 
 int EchoTextChannel::SendReadReport(const QString& messageId, const QString& to, bool isRead)
 {
+    if (m_closed)
+        return Server::ErrorCode::Cancelled;
     // A read report goes to the contact of this chat and names one of its
     // messages, by pending id or token; a message read while it still waits
     // in the queue is acknowledged.

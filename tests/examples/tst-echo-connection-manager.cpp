@@ -9,6 +9,7 @@
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/raw-caller.h>
 #include <telepathy-vesko/types/channel-details.h>
 #include <telepathy-vesko/types/message-part.h>
 #include <telepathy-vesko/types/requestable-channel-class.h>
@@ -830,6 +831,61 @@ private Q_SLOTS:
                                        == QDBusMessage::ErrorMessage; }));
         QVERIFY(channelsOf(connection).isEmpty());
         QCOMPARE(closed.messages().size(), 1);
+    }
+
+    // Calls that were on their way when the channel closed get an error,
+    // each exactly one: Cancelled from the closed channel, or UnknownObject
+    // once it has left the bus.
+    void callsAfterCloseAnswered()
+    {
+        const Connection connection = open(QStringLiteral("quentin@example.com"));
+        const Chat chat = openChat(connection, QStringLiteral("bob@example.com"));
+        RawCaller raw;
+        QVERIFY(raw.isConnected());
+        const QVariantMap text{{QStringLiteral("content-type"), QStringLiteral("text/plain")},
+                               {QStringLiteral("content"), QStringLiteral("too late")}};
+        const quint32 close = raw.send(connection.bus, chat.path, ifaceChannel, QStringLiteral("Close"));
+        const QList<quint32> late{
+            raw.send(connection.bus, chat.path, ifaceMessages, QStringLiteral("SendMessage"),
+                     {QVariantList{QVariantMap(), text}, 0u}),
+            raw.send(connection.bus, chat.path, ifaceText, QStringLiteral("Send"), {0u, QStringLiteral("too late")}),
+            raw.send(connection.bus, chat.path, ifaceText, QStringLiteral("ListPendingMessages"), {false})};
+        QCOMPARE(raw.waitForReply(close).value(0).isError, false);
+        for (const quint32 serial : late) {
+            const QList<RawReply> replies = raw.waitForReply(serial, 3000);
+            QCOMPARE(replies.size(), 1);
+            QVERIFY2(replies.first().errorName == errorPrefix + QLatin1String("Cancelled")
+                         || replies.first().errorName == QLatin1String("org.freedesktop.DBus.Error.UnknownObject"),
+                     qPrintable(replies.first().errorName));
+        }
+        // Nothing more comes for them: the connection answers in order.
+        callConnection(connection, ifaceConnection, QStringLiteral("GetStatus"));
+        raw.pump(50);
+        for (const quint32 serial : late)
+            QCOMPARE(raw.replyCount(serial), 1);
+    }
+
+    // A client that never acknowledges does not grow the queue without end:
+    // past its bound, messages are lost and LostMessage says so.
+    void pendingQueueBounded()
+    {
+        const Connection connection = open(QStringLiteral("rita@example.com"));
+        const Chat chat = openChat(connection, QStringLiteral("bob@example.com"));
+        RawCaller raw;
+        QVERIFY(raw.isConnected());
+        QVERIFY(raw.addMatch(QStringLiteral("type='signal',interface='%1',member='LostMessage'").arg(ifaceText)));
+        const int bound = 1000;
+        quint32 last = 0;
+        for (int i = 0; i <= bound; ++i)
+            last = raw.send(connection.bus, chat.path, ifaceText, QStringLiteral("Send"), {0u, QString::number(i)});
+        QVERIFY(!raw.waitForReply(last).value(0).isError);
+        QVERIFY(raw.waitForSignal([](const RawSignal& signal) { return signal.member == QLatin1String("LostMessage"); })
+                >= 0);
+        const Tp::PendingTextMessageList pending = argumentAs<Tp::PendingTextMessageList>(
+            callChat(chat, ifaceText, QStringLiteral("ListPendingMessages"), {false}));
+        QCOMPARE(pending.size(), bound);
+        QCOMPARE(pending.last().text, QString::number(bound - 1));
+        QCOMPARE(raw.receivedSignals().size(), 1);
     }
 };
 
