@@ -246,6 +246,9 @@ int BasePasswordChannel::Close()
     d->closed = true;
     d->trying = false;
     emit Closed();
+    // Closed by the connection going away: nothing is left to fail.
+    if (d->connection->status() == Tp::ConnectionStatusDisconnected)
+        return 0;
     // Closed before the login went through: the handler gave up, or the
     // dispatcher found none. A failure says why; otherwise no password was
     // ever accepted.

@@ -120,7 +120,10 @@ public:
     uint targetHandleType() override;
     /** Empty. */
     QString targetID() override;
-    /** Emits Closed(); before Succeeded, failed() follows (the handler gave up, or there is none). */
+    /**
+     * Emits Closed(); before Succeeded, failed() follows (the handler gave
+     * up, or there is none), unless the connection is disconnected.
+     */
     int Close() override;
     /** channelType(). */
     QString GetChannelType() override;

@@ -19,6 +19,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSignalSpy>
 
 #include <TelepathyQt/Constants>
 #include <TelepathyQt/Types>
@@ -448,6 +449,7 @@ private Q_SLOTS:
         BusSignalSpy closed(path, ifaceChannel, QStringLiteral("Closed"));
         BusSignalSpy connectionError(connection->path(), ifaceConnection, QStringLiteral("ConnectionError"));
         BusSignalSpy statusChanged(connection->path(), ifaceConnection, QStringLiteral("StatusChanged"));
+        QSignalSpy failed(connection->prompt.data(), &Server::BasePasswordChannel::failed);
         QCOMPARE(errorName(call(connection->service(), connection->path(), ifaceConnection, QStringLiteral("Disconnect"))),
                  QString());
         QVERIFY(statusChanged.wait());
@@ -456,6 +458,7 @@ private Q_SLOTS:
         QVERIFY(closed.wait());
         spin(50);
         QVERIFY(connectionError.messages().isEmpty());
+        QCOMPARE(failed.size(), 0);
         QCOMPARE(connection->loggedOut, 1);
         QVERIFY(!hasOwner(connection->service()));
         QVERIFY(!connection->prompt || !connection->prompt->acceptPassword());
