@@ -1465,6 +1465,7 @@ void Checker::stopManager()
         m_bus.pump(50);
 
     QString problem;
+    const QString owner = nameOwner(m_managerBus);
     const QList<uint> processes = startedProcesses(&problem);
     const auto running = [&processes] {
         QList<uint> left;
@@ -1484,6 +1485,10 @@ void Checker::stopManager()
         ::kill(pid_t(pid), SIGKILL);
     timer.restart();
     while (!running().isEmpty() && timer.elapsed() < m_options.timeout)
+        m_bus.pump(50);
+    // The bus drops the name of a process that has ended a moment later:
+    // once the checker is done, the manager's name is free again.
+    while (!owner.isEmpty() && nameOwner(m_managerBus) == owner && timer.elapsed() < m_options.timeout)
         m_bus.pump(50);
 
     QStringList ids;
