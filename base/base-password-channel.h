@@ -33,9 +33,12 @@ class BasePasswordChannelPrivate;
  * @code
  * void MyConnection::connectToNetwork()
  * {
- *     BasePasswordChannel* prompt = requestPassword();
+ *     QPointer<BasePasswordChannel> prompt = requestPassword();
  *     connect(prompt, &BasePasswordChannel::passwordProvided, this, [this, prompt](const QString& password) {
- *         m_server.logIn(password, [prompt](bool ok) { ok ? prompt->acceptPassword() : prompt->rejectPassword(); });
+ *         m_server.logIn(password, [prompt](bool ok) {
+ *             if (prompt) // the handler may have closed it meanwhile
+ *                 ok ? prompt->acceptPassword() : prompt->rejectPassword();
+ *         });
  *     });
  *     connect(prompt, &BasePasswordChannel::succeeded, this, [this]() {
  *         setStatus(Tp::ConnectionStatusConnected, Tp::ConnectionStatusReasonRequested);
@@ -55,6 +58,9 @@ class BasePasswordChannelPrivate;
  *
  * The password is handed over once, in passwordProvided(), and the channel
  * keeps no copy: it never reaches a log, a property or an error text.
+ *
+ * Like every channel, it is deleted once closed (by the handler, or with
+ * the connection): keep it in a QPointer across network round trips.
  */
 class TELEPATHY_VESKO_EXPORT BasePasswordChannel : public AbstractChannel,
                                                    public AbstractChannelTypeServerAuthentication,
