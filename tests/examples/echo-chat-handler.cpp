@@ -7,8 +7,8 @@
 #include <TelepathyQt/ContactFactory>
 #include <TelepathyQt/MethodInvocationContext>
 
-EchoChatHandler::EchoChatHandler()
-    : AbstractClientHandler(Tp::ChannelClassSpec::textChat())
+EchoChatHandler::EchoChatHandler(const Tp::ChannelClassSpecList& filters)
+    : AbstractClientHandler(filters)
 {
 }
 
@@ -20,14 +20,15 @@ void EchoChatHandler::handleChannels(const Tp::MethodInvocationContextPtr<>& con
     context->setFinished();
 }
 
-Tp::SharedPtr<EchoChatHandler> EchoChatHandler::registerAs(const QString& name, Tp::ClientRegistrarPtr& registrar)
+Tp::SharedPtr<EchoChatHandler> EchoChatHandler::registerAs(const QString& name, Tp::ClientRegistrarPtr& registrar,
+                                                           const Tp::ChannelClassSpecList& filters)
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
     channels->addCommonFeatures(Tp::Channel::FeatureCore);
     registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
                                             channels, Tp::ContactFactory::create());
-    Tp::SharedPtr<EchoChatHandler> handler(new EchoChatHandler);
+    Tp::SharedPtr<EchoChatHandler> handler(new EchoChatHandler(filters));
     if (!registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(handler), name))
         return Tp::SharedPtr<EchoChatHandler>();
     return handler;

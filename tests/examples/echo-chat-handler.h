@@ -5,6 +5,7 @@
 
 #include <TelepathyQt/AbstractClientHandler>
 #include <TelepathyQt/Channel>
+#include <TelepathyQt/ChannelClassSpec>
 #include <TelepathyQt/ClientRegistrar>
 
 // A Telepathy handler for text chats: the channel dispatcher hands it the
@@ -12,13 +13,16 @@
 class EchoChatHandler : public Tp::AbstractClientHandler
 {
 public:
-    EchoChatHandler();
+    // A handler of @p filters: private text chats unless given.
+    explicit EchoChatHandler(const Tp::ChannelClassSpecList& filters = {Tp::ChannelClassSpec::textChat()});
 
     // Makes a handler and registers it as the client @p name on the session
     // bus, through a new @p registrar that the caller keeps (it keeps the
     // handler on the bus); the channels are made ready, immutable properties
     // read, before they reach it. Null when the registration fails.
-    static Tp::SharedPtr<EchoChatHandler> registerAs(const QString& name, Tp::ClientRegistrarPtr& registrar);
+    static Tp::SharedPtr<EchoChatHandler> registerAs(
+        const QString& name, Tp::ClientRegistrarPtr& registrar,
+        const Tp::ChannelClassSpecList& filters = {Tp::ChannelClassSpec::textChat()});
 
     bool bypassApproval() const override { return true; }
     void handleChannels(const Tp::MethodInvocationContextPtr<>& context, const Tp::AccountPtr& account,

@@ -1,0 +1,323 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+// An IRC connection manager driven by Telepathy's own clients, against an
+// IRC server of the test's own with a scripted peer: Mission Control keeps
+// the account (mc-tool plays the user), Telepathy-Qt chats through it.
+// Built once for each IRC connection manager (VESKO_IRC_MANAGER), so that
+// the IRC example passes every row the reference, telepathy-idle, passes.
+
+#include "echo-chat-handler.h"
+#include "echo-test-environment.h"
+#include "irc-peer.h"
+#include "irc-server.h"
+#include "mission-control-account.h"
+#include "pending-operations.h"
+
+#include <telepathy-vesko/test/bus-signal-spy.h>
+#include <telepathy-vesko/test/bus-test.h>
+
+#include <QDBusObjectPath>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+#include <TelepathyQt/Account>
+#include <TelepathyQt/ChannelClassSpec>
+#include <TelepathyQt/ChannelFactory>
+#include <TelepathyQt/ClientRegistrar>
+#include <TelepathyQt/Connection>
+#include <TelepathyQt/ConnectionFactory>
+#include <TelepathyQt/Constants>
+#include <TelepathyQt/Contact>
+#include <TelepathyQt/ContactFactory>
+#include <TelepathyQt/Debug>
+#include <TelepathyQt/Message>
+#include <TelepathyQt/PendingChannelRequest>
+#include <TelepathyQt/PendingReady>
+#include <TelepathyQt/ReceivedMessage>
+#include <TelepathyQt/TextChannel>
+
+using namespace VeskoTest;
+
+namespace {
+
+const QString manager = QStringLiteral(VESKO_IRC_MANAGER);
+const QString accountManager = QStringLiteral("org.freedesktop.Telepathy.AccountManager");
+const QString handlerName = QStringLiteral("VeskoIrcTest");
+const QString ifaceConnection = QStringLiteral("org.freedesktop.Telepathy.Connection");
+const QString nick = QStringLiteral("tester");
+
+struct Received
+{
+    uint type;
+    QString sender;
+    QString text;
+    bool operator==(const Received& other) const
+    {
+        return type == other.type && sender == other.sender && text == other.text;
+    }
+};
+
+// A TCP port of 127.0.0.1 that nobody listens on.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+QString describe(const QList<Received>& messages)
+{
+    QStringList lines;
+    for (const Received& message : messages)
+        lines << QStringLiteral("%1 %2: %3").arg(message.type).arg(message.sender, message.text);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestIrcClients : public BusTest
+{
+    Q_OBJECT
+
+    IrcServer m_server;
+    IrcPeer m_peer{QStringLiteral("peer")};
+    MissionControlAccount m_account;
+    Tp::ClientRegistrarPtr m_registrar;
+    Tp::SharedPtr<EchoChatHandler> m_handler;
+    Tp::AccountPtr m_client; // the account as a Telepathy-Qt client sees it
+
+    Tp::ConnectionPtr connection() const { return m_client->connection(); }
+
+    // The text channel the handler got last, ready with its message queue.
+    Tp::TextChannelPtr readyChat(int handledBefore, QString* error)
+    {
+        if (!waitFor([&]() { return m_handler->handled.size() > handledBefore; }, 20000)) {
+            *error = QStringLiteral("no channel reached the handler");
+            return Tp::TextChannelPtr();
+        }
+        const Tp::TextChannelPtr chat = Tp::TextChannel::create(
+            connection(), m_handler->handled.last()->objectPath(), m_handler->handled.last()->immutableProperties());
+        return finishes(chat->becomeReady(Tp::TextChannel::FeatureMessageQueue), error) ? chat : Tp::TextChannelPtr();
+    }
+
+    // Waits until @p chat has @p count messages in its queue; their types,
+    // senders and texts.
+    QList<Received> received(const Tp::TextChannelPtr& chat, int count)
+    {
+        waitFor([&]() { return chat->messageQueue().size() >= count; }, 10000);
+        QList<Received> messages;
+        for (const Tp::ReceivedMessage& message : chat->messageQueue())
+            messages << Received{uint(message.messageType()), message.sender() ? message.sender()->id() : QString(),
+                                 message.text()};
+        return messages;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Tp::registerTypes();
+        Tp::enableWarnings(false);
+        for (const QString& missing : {MissionControlAccount::missingTool(), IrcServer::missingServer()})
+            QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        QVERIFY2(m_peer.connectTo(m_server, &error), qPrintable(error));
+        m_handler = EchoChatHandler::registerAs(handlerName, m_registrar,
+                                                Tp::ChannelClassSpecList() << Tp::ChannelClassSpec::textChat()
+                                                                           << Tp::ChannelClassSpec::textChatroom());
+        QVERIFY(m_handler);
+    }
+
+    // Mission Control connects the account, with the port in the type the
+    // manager declares.
+    void connects()
+    {
+        QString error;
+        QVERIFY2(m_account.add(manager + QLatin1String("/irc"), QStringLiteral("IRC"), nick, &error,
+                               {QStringLiteral("string:server=") + m_server.host(),
+                                QStringLiteral("uint:port=%1").arg(m_server.port())}),
+                 qPrintable(error));
+        QVERIFY2(m_account.request(QStringLiteral("available"), &error), qPrintable(error));
+        QVERIFY2(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusConnected; }, 20000),
+                 qPrintable(QStringLiteral("status %1").arg(m_account.connectionStatus())));
+
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        Tp::ConnectionFactoryPtr connections = Tp::ConnectionFactory::create(bus);
+        connections->addFeatures(Tp::Connection::FeatureConnected | Tp::Connection::FeatureSelfContact);
+        m_client = Tp::Account::create(accountManager, m_account.path(), connections, Tp::ChannelFactory::create(bus),
+                                       Tp::ContactFactory::create(Tp::Contact::FeatureAlias));
+        QVERIFY2(finishes(m_client->becomeReady(), &error), qPrintable(error));
+        QVERIFY(waitFor([this]() {
+            return connection() && connection()->isReady(Tp::Connection::FeatureConnected | Tp::Connection::FeatureSelfContact);
+        }, 20000));
+        QCOMPARE(connection()->selfContact()->id(), nick);
+        QCOMPARE(connection()->selfContact()->alias(), nick);
+    }
+
+    // Away with a message, and back: the server tells others (RPL_AWAY in
+    // WHOIS).
+    void away()
+    {
+        QVERIFY(m_client && connection());
+        if (manager == QLatin1String("idle"))
+            QSKIP("telepathy-idle 0.2 has no SimplePresence: Mission Control cannot set the account away");
+        QString error;
+        QVERIFY2(m_account.request(QStringLiteral("away"), &error, QStringLiteral("out for lunch")), qPrintable(error));
+        QVERIFY2(waitFor([this]() { return m_account.currentPresence().status == QLatin1String("away"); }, 10000),
+                 qPrintable(m_account.currentPresence().status + QLatin1Char(' ') + m_account.currentPresence().statusMessage));
+        QVERIFY(waitFor([this]() {
+            m_peer.send(QStringLiteral("WHOIS tester"));
+            return m_peer.waitForLine(QStringLiteral(" 301 peer tester :out for lunch$"), 500).hasMatch();
+        }, 10000));
+        QVERIFY2(m_account.request(QStringLiteral("available"), &error), qPrintable(error));
+        QVERIFY(waitFor([this]() { return m_account.currentPresence().status == QLatin1String("available"); }, 10000));
+        m_peer.send(QStringLiteral("WHOIS tester"));
+        const QRegularExpressionMatch end = m_peer.waitForLine(QStringLiteral(" (301|318) peer tester "));
+        QVERIFY(end.hasMatch() && end.captured(1) == QLatin1String("318"));
+    }
+
+    // A chat with the peer, both ways, in every message type: /me is a
+    // CTCP ACTION, a notice a NOTICE; each message names its sender.
+    void privateChat()
+    {
+        QVERIFY(m_client && connection());
+        const int before = m_handler->handled.size();
+        QString error;
+        QVERIFY2(finishes(m_client->ensureTextChat(QStringLiteral("peer"), QDateTime::currentDateTime(),
+                                                   TP_QT_IFACE_CLIENT + QLatin1Char('.') + handlerName),
+                          &error),
+                 qPrintable(error));
+        const Tp::TextChannelPtr chat = readyChat(before, &error);
+        QVERIFY2(chat, qPrintable(error));
+        QCOMPARE(chat->targetId(), QStringLiteral("peer"));
+
+        const struct {
+            Tp::ChannelTextMessageType type;
+            const char* text;
+        } sent[] = {{Tp::ChannelTextMessageTypeNormal, "hello, peer"},
+                    {Tp::ChannelTextMessageTypeAction, "waves"},
+                    {Tp::ChannelTextMessageTypeNotice, "a notice"}};
+        for (const auto& message : sent)
+            QVERIFY2(finishes(chat->send(QLatin1String(message.text), message.type), &error), qPrintable(error));
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:tester!\\S+ PRIVMSG peer :hello, peer$")).hasMatch());
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:tester!\\S+ PRIVMSG peer :\001ACTION waves\001$")).hasMatch());
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:tester!\\S+ NOTICE peer :a notice$")).hasMatch());
+
+        m_peer.send(QStringLiteral("PRIVMSG tester :hello, tester"));
+        m_peer.send(QStringLiteral("PRIVMSG tester :\001ACTION waves back\001"));
+        m_peer.send(QStringLiteral("NOTICE tester :a notice back"));
+        const QList<Received> expected{{Tp::ChannelTextMessageTypeNormal, QStringLiteral("peer"), QStringLiteral("hello, tester")},
+                                       {Tp::ChannelTextMessageTypeAction, QStringLiteral("peer"), QStringLiteral("waves back")},
+                                       {Tp::ChannelTextMessageTypeNotice, QStringLiteral("peer"), QStringLiteral("a notice back")}};
+        const QList<Received> got = received(chat, 3);
+        QVERIFY2(got == expected, qPrintable(describe(got)));
+        chat->acknowledge(chat->messageQueue());
+    }
+
+    // A nick that writes first opens the chat: a channel the user did not
+    // request, started by that nick.
+    void chatOpenedByTheNetwork()
+    {
+        QVERIFY(m_client && connection());
+        IrcPeer carol(QStringLiteral("Carol"));
+        QString error;
+        QVERIFY2(carol.connectTo(m_server, &error), qPrintable(error));
+        BusSignalSpy opened(connection()->objectPath(), TP_QT_IFACE_CONNECTION_INTERFACE_REQUESTS,
+                            QStringLiteral("NewChannels"));
+        carol.send(QStringLiteral("PRIVMSG tester :are you there?"));
+        QVERIFY(opened.wait());
+        const Tp::ChannelDetailsList channels = qdbus_cast<Tp::ChannelDetailsList>(opened.messages().first().arguments().at(0));
+        QCOMPARE(channels.size(), 1);
+        const QVariantMap properties = channels.first().properties;
+        QCOMPARE(properties.value(TP_QT_IFACE_CHANNEL + QLatin1String(".TargetID")).toString(), QStringLiteral("carol"));
+        QCOMPARE(properties.value(TP_QT_IFACE_CHANNEL + QLatin1String(".InitiatorID")).toString(), QStringLiteral("carol"));
+        QCOMPARE(properties.value(TP_QT_IFACE_CHANNEL + QLatin1String(".Requested")).toBool(), false);
+
+        const Tp::TextChannelPtr chat = Tp::TextChannel::create(connection(), channels.first().channel.path(), properties);
+        QVERIFY2(finishes(chat->becomeReady(Tp::TextChannel::FeatureMessageQueue), &error), qPrintable(error));
+        const QList<Received> got = received(chat, 1);
+        const QList<Received> expected{{Tp::ChannelTextMessageTypeNormal, QStringLiteral("carol"), QStringLiteral("are you there?")}};
+        QVERIFY2(got == expected, qPrintable(describe(got)));
+        // The contact's alias is the nick as the server spells it.
+        QCOMPARE(chat->targetContact()->alias(), QStringLiteral("Carol"));
+    }
+
+    // Connections that cannot log in end Disconnected, with the reason and
+    // the error Telepathy gives for each.
+    void connectionFails_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("listening"); // on the test server's port, or on one where nobody listens
+        QTest::addColumn<uint>("reason");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("connection refused") << "refused" << "127.0.0.1" << false
+                                            << uint(Tp::ConnectionStatusReasonNetworkError) << QString(TP_QT_ERROR_CONNECTION_REFUSED);
+        QTest::newRow("unknown server") << "lost" << "no-such-server.invalid" << true
+                                        << uint(Tp::ConnectionStatusReasonNetworkError) << QString(TP_QT_ERROR_CONNECTION_FAILED);
+        QTest::newRow("nick in use") << "peer" << "127.0.0.1" << true << uint(Tp::ConnectionStatusReasonNameInUse)
+                                     << QString(TP_QT_ERROR_ALREADY_CONNECTED);
+    }
+
+    void connectionFails()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, server);
+        QFETCH(bool, listening);
+        QFETCH(uint, reason);
+        QFETCH(QString, error);
+        const QString managerBus = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.") + manager;
+        const QVariantMap parameters{{QStringLiteral("account"), account},
+                                     {QStringLiteral("server"), server},
+                                     {QStringLiteral("port"), QVariant::fromValue(quint16(listening ? m_server.port() : freePort()))}};
+        const QDBusMessage requested = call(managerBus, QLatin1Char('/') + QString(managerBus).replace(QLatin1Char('.'), QLatin1Char('/')),
+                                            QStringLiteral("org.freedesktop.Telepathy.ConnectionManager"),
+                                            QStringLiteral("RequestConnection"), {QStringLiteral("irc"), parameters});
+        QCOMPARE(requested.type(), QDBusMessage::ReplyMessage);
+        const QString bus = requested.arguments().value(0).toString();
+        const QString path = requested.arguments().value(1).value<QDBusObjectPath>().path();
+        BusSignalSpy status(path, ifaceConnection, QStringLiteral("StatusChanged"));
+        BusSignalSpy failed(path, ifaceConnection, QStringLiteral("ConnectionError"));
+        QCOMPARE(call(bus, path, ifaceConnection, QStringLiteral("Connect")).type(), QDBusMessage::ReplyMessage);
+        QVERIFY(waitFor([&status]() {
+            return !status.messages().isEmpty()
+                && status.messages().last().arguments().value(0).toUInt() == Tp::ConnectionStatusDisconnected;
+        }, 20000));
+        QCOMPARE(status.messages().last().arguments().value(1).toUInt(), reason);
+        if (manager == QLatin1String("idle"))
+            QSKIP("telepathy-idle sends no ConnectionError: the reason is all it tells");
+        QVERIFY(failed.wait());
+        QCOMPARE(failed.messages().first().arguments().value(0).toString(), error);
+    }
+
+    // The server goes: the connection drops with a network error. Once it
+    // is back, Mission Control connects the account again.
+    void serverGoesAndComesBack()
+    {
+        QVERIFY(m_client && connection());
+        BusSignalSpy status(connection()->objectPath(), ifaceConnection, QStringLiteral("StatusChanged"));
+        QVERIFY(m_server.stop());
+        QVERIFY(status.wait());
+        QCOMPARE(status.messages().last().arguments().value(0).toUInt(), uint(Tp::ConnectionStatusDisconnected));
+        QCOMPARE(status.messages().last().arguments().value(1).toUInt(), uint(Tp::ConnectionStatusReasonNetworkError));
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        QVERIFY2(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusConnected; }, 60000),
+                 qPrintable(QStringLiteral("status %1").arg(m_account.connectionStatus())));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_registrar)
+            m_registrar->unregisterClients();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    EchoTestEnvironment environment(QStringLiteral(VESKO_IRC_DATA_DIR));
+    return veskoTestMain(argc, argv, []() -> QObject* { return new TestIrcClients; }, nullptr);
+}
+
+#include "tst-irc-clients.moc"
