@@ -2,6 +2,7 @@
 // each: the checker must name that fault, and only that one, and leave no
 // connection behind.
 
+#include "irc-server.h"
 #include "scripted-manager.h"
 
 #include <telepathy-vesko/test/bus-test.h>
@@ -121,11 +122,15 @@ class TestChecker : public BusTest
 {
     Q_OBJECT
 
+    IrcServer m_ircServer; // started for the first IRC manager
+
 private Q_SLOTS:
     void brokenManagers_data();
     void brokenManagers();
     void examples_data();
     void examples();
+    void ircManagers_data();
+    void ircManagers();
     void endsWhatItStarted_data();
     void endsWhatItStarted();
     void authentication_data();
@@ -230,6 +235,36 @@ void TestChecker::examples()
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(hasOwner(manager.busName()), startedByTest);
     QVERIFY(manager.stop());
+}
+
+// The IRC example and the reference IRC manager, telepathy-idle, on an IRC
+// server of the test's own.
+void TestChecker::ircManagers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("veskoirc") << "veskoirc";
+    QTest::newRow("telepathy-idle") << "idle";
+}
+
+void TestChecker::ircManagers()
+{
+#ifdef VESKO_NO_EXAMPLES
+    QSKIP("the examples are not built");
+#endif
+    QFETCH(QString, name);
+    IrcServer& server = m_ircServer;
+    QString error;
+    QVERIFY2(IrcServer::missingServer().isEmpty(), qPrintable(IrcServer::missingServer()));
+    QVERIFY2(server.start(&error), qPrintable(error));
+    const Outcome outcome = runChecker({name, QStringLiteral("--param"), QStringLiteral("account=checker"),
+                                        QStringLiteral("--param"), QStringLiteral("server=") + server.host(),
+                                        QStringLiteral("--param"), QStringLiteral("port=%1").arg(server.port()),
+                                        QStringLiteral("--target"), QStringLiteral("peer")},
+                                       QString());
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.withStatus(QStringLiteral("FAIL")).isEmpty(), outcome.output.constData());
+    QCOMPARE(outcome.statuses.value(QStringLiteral("messages.send")), QStringLiteral("PASS"));
+    QCOMPARE(outcome.exitCode, 0);
 }
 
 // A manager the checker had the bus start does not outlive the check:
@@ -351,6 +386,7 @@ int main(int argc, char** argv)
     // Where the build tree keeps the examples' .service and .manager files.
     ManagerActivation::addDataFolder(QStringLiteral(VESKO_ECHO_DATA_DIR));
     ManagerActivation::addDataFolder(QStringLiteral(VESKO_MINIMAL_DATA_DIR));
+    ManagerActivation::addDataFolder(QStringLiteral(VESKO_IRC_DATA_DIR));
     // Where endsWhatItStarted() writes the .service files of its managers.
     ManagerActivation::addDataFolder(QStringLiteral(VESKO_ACTIVATION_DIR));
     return veskoTestMain(argc, argv, []() -> QObject* { return new TestChecker; }, childMain);

@@ -1,9 +1,12 @@
 // Accounts coming and going through the example connection manager, as they
 // do over a desktop session: what the process holds (file descriptors, bus
 // connections) must not grow with them, and a process that runs out of file
-// descriptors must say so instead of handing out names nobody owns.
+// descriptors must say so instead of handing out names nobody owns. Built
+// for the echo example, and with VESKO_CHURN_IRC for the IRC example, whose
+// accounts log in to an IRC server that stays up meanwhile.
 
 #include "echo-test-environment.h"
+#include "irc-server.h"
 
 #include <telepathy-vesko/test/bus-test.h>
 
@@ -17,8 +20,21 @@ using namespace VeskoTest;
 
 namespace {
 
-const QString managerBus = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.veskoecho");
-const QString managerPath = QStringLiteral("/org/freedesktop/Telepathy/ConnectionManager/veskoecho");
+#ifdef VESKO_CHURN_IRC
+const QString managerName = QStringLiteral("veskoirc");
+const QString protocol = QStringLiteral("irc");
+const QString accountFormat = QStringLiteral("churn%1");
+const QString peer = QStringLiteral("peer");
+#else
+const QString managerName = QStringLiteral("veskoecho");
+const QString protocol = QStringLiteral("echo");
+const QString accountFormat = QStringLiteral("churn%1@example.com");
+const QString peer = QStringLiteral("peer@example.com");
+#endif
+const QString managerBus = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.") + managerName;
+const QString managerPath = QStringLiteral("/org/freedesktop/Telepathy/ConnectionManager/") + managerName;
+// The IRC server the IRC example's accounts log in to.
+IrcServer* ircServer = nullptr;
 const QString ifaceManager = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager");
 const QString ifaceConnection = QStringLiteral("org.freedesktop.Telepathy.Connection");
 const QString ifaceRequests = QStringLiteral("org.freedesktop.Telepathy.Connection.Interface.Requests");
@@ -64,8 +80,13 @@ struct Connection
 
 Connection requestConnection(const QString& account)
 {
+    QVariantMap parameters{{QStringLiteral("account"), account}};
+    if (ircServer) {
+        parameters.insert(QStringLiteral("server"), ircServer->host());
+        parameters.insert(QStringLiteral("port"), QVariant::fromValue(ircServer->port()));
+    }
     const QDBusMessage reply = BusTest::call(managerBus, managerPath, ifaceManager, QStringLiteral("RequestConnection"),
-                                             {QStringLiteral("echo"), QVariantMap{{QStringLiteral("account"), account}}});
+                                             {protocol, parameters});
     Connection connection;
     if (reply.type() != QDBusMessage::ReplyMessage) {
         connection.error = reply.errorName();
@@ -101,7 +122,7 @@ QString cycle(const QString& account)
         return QStringLiteral("not connected");
     const QVariantMap request{{ifaceChannel + QLatin1String(".ChannelType"), ifaceText},
                               {ifaceChannel + QLatin1String(".TargetHandleType"), 1u},
-                              {ifaceChannel + QLatin1String(".TargetID"), QStringLiteral("peer@example.com")}};
+                              {ifaceChannel + QLatin1String(".TargetID"), peer}};
     const QDBusMessage created = BusTest::call(connection.bus, connection.path, ifaceRequests,
                                                QStringLiteral("CreateChannel"), {request});
     if (created.type() != QDBusMessage::ReplyMessage)
@@ -120,11 +141,19 @@ class TestEchoChurn : public BusTest
     Q_OBJECT
 
     uint m_pid = 0;
+#ifdef VESKO_CHURN_IRC
+    IrcServer m_server;
+#endif
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(EchoTestEnvironment::instance());
+#ifdef VESKO_CHURN_IRC
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        ircServer = &m_server;
+#endif
         // The first call starts the example through its activation file.
         QCOMPARE(call(managerBus, managerPath, ifaceManager, QStringLiteral("ListProtocols")).type(),
                  QDBusMessage::ReplyMessage);
@@ -137,7 +166,7 @@ private Q_SLOTS:
         const int cycles = 300;
         Usage early;
         for (int i = 1; i <= cycles; ++i) {
-            const QString failure = cycle(QStringLiteral("churn%1@example.com").arg(i));
+            const QString failure = cycle(accountFormat.arg(i));
             QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("cycle %1: ").arg(i) + failure));
             if (i == 10)
                 early = usageOf(m_pid);
@@ -167,7 +196,7 @@ private Q_SLOTS:
         QList<Connection> open;
         QStringList refused;
         for (int i = 0; i < accounts; ++i) {
-            const QString account = QStringLiteral("limited%1@example.com").arg(i);
+            const QString account = accountFormat.arg(i).replace(QLatin1String("churn"), QLatin1String("limited"));
             const Connection connection = requestConnection(account);
             if (!connection.error.isEmpty()) {
                 QCOMPARE(connection.error, QStringLiteral("org.freedesktop.Telepathy.Error.NotAvailable"));

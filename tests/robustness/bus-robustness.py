@@ -190,6 +190,41 @@ class Ledger:
         self.entries.append((sender, serial, wanted, label))
 
 
+class IrcServer:
+    """Debian's ngircd on a free port of 127.0.0.1, for a manager that needs
+    an IRC server to connect to; stopped by its process id."""
+
+    def __init__(self, workdir):
+        probe = socket.socket()
+        probe.bind(('127.0.0.1', 0))
+        self.port = probe.getsockname()[1]
+        probe.close()
+        folder = os.path.join(workdir, 'ngircd')
+        os.makedirs(os.path.join(folder, 'include'))
+        config = os.path.join(folder, 'ngircd.conf')
+        with open(config, 'w') as out:
+            out.write('[Global]\nName = irc.test\nListen = 127.0.0.1\nPorts = %d\nMotdPhrase = robust\n'
+                      '[Limits]\nMaxConnectionsIP = 0\nMaxJoins = 0\nMaxNickLength = 30\nMaxPenaltyTime = 0\n'
+                      '[Options]\nDNS = no\nIdent = no\nPAM = no\nIncludeDir = %s/include\n' % (self.port, folder))
+        self.log = open(os.path.join(folder, 'ngircd.log'), 'w+')
+        self.process = subprocess.Popen([shutil.which('ngircd', path='/usr/sbin:/usr/bin') or 'ngircd', '--nodaemon',
+                                         '--config', config], stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.time() + 10
+        while time.time() < deadline and self.process.poll() is None:
+            self.log.seek(0)
+            if ' ready.' in self.log.read():
+                return
+            time.sleep(0.05)
+        self.stop()
+        raise Failure('ngircd did not come up on port %d' % self.port)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+        self.log.close()
+
+
 class Session:
     """The bus, the monitor and the service under test, and a client."""
 
@@ -203,6 +238,7 @@ class Session:
         self.service = None
         self.service_log = None
         self.service_names = []
+        self.irc_server = IrcServer(self.workdir) if args.ngircd else None
         # The monitor is ready once it has seen a reply.
         for _ in range(100):
             reply, serial = self.raw_call(self.client, 'org.freedesktop.DBus', '/org/freedesktop/DBus',
@@ -285,6 +321,8 @@ class Session:
     def close(self):
         self.monitor.stop()
         self.bus.stop()
+        if self.irc_server:
+            self.irc_server.stop()
         shutil.rmtree(self.workdir, ignore_errors=True)
 
     # ---- calls
@@ -610,11 +648,16 @@ class World:
         self.session = session
         self.args = args
         self.parameters = dict(kv.split('=', 1) for kv in args.param) or {'account': 'robust@example.com'}
+        if session.irc_server:
+            self.parameters.update(server='127.0.0.1', port=str(session.irc_server.port))
         self.protocol = args.protocol
+        self.contact_suffix = args.contact_suffix
         s = session
         protocols = s.call_ok(s.cm_bus, s.cm_path, CM_IFACE, 'ListProtocols')[0]
         if self.protocol not in protocols:
             raise Failure('protocol %s not in %s' % (self.protocol, list(protocols)))
+        self.signatures = {str(spec[0]): str(spec[2]) for spec in
+                           s.call_ok(s.cm_bus, s.cm_path, CM_IFACE, 'GetParameters', 's', [self.protocol])[0]}
         self.conn_bus, self.conn_path = self.request_connection(self.parameters)
         self.conn_unique = s.owner_of(self.conn_bus)
         s.service_names.append(self.conn_unique)
@@ -633,7 +676,7 @@ class World:
                                  [REQUESTS_IFACE, 'RequestableChannelClasses'])[0]
         self.channels = []
         for index in range(len(self.classes)):
-            self.channels.append(self.open_channel(index, 'robust-peer-%d@example.com' % index))
+            self.channels.append(self.open_channel(index, 'robust-peer-%d%s' % (index, self.contact_suffix)))
         if not self.channels:
             raise Failure('the connection offers no requestable channel class')
         # A message waits on each channel, for the calls that take a pending message id.
@@ -706,9 +749,24 @@ class World:
         if values['SelfID'] != self_id:
             fail('%s: SelfID %r, InspectHandles gives %r' % (where, values['SelfID'], self_id))
 
+    def typed(self, parameters):
+        """The parameters in the types GetParameters gives for them."""
+        integers = {'y': dbus.Byte, 'n': dbus.Int16, 'q': dbus.UInt16, 'i': dbus.Int32, 'u': dbus.UInt32,
+                    'x': dbus.Int64, 't': dbus.UInt64}
+        values = dbus.Dictionary(signature='sv')
+        for key, value in parameters.items():
+            signature = self.signatures.get(key, 's')
+            if signature in integers:
+                values[key] = integers[signature](int(value))
+            elif key in self.signatures:
+                values[key] = dbus.Boolean(value == 'true') if signature == 'b' else dbus.String(value)
+            else:
+                values[key] = parameter_value(value)
+        return values
+
     def request_connection(self, parameters):
         s = self.session
-        values = dbus.Dictionary({k: parameter_value(v) for k, v in parameters.items()}, signature='sv')
+        values = self.typed(parameters)
         bus_name, path = s.call_ok(s.cm_bus, s.cm_path, CM_IFACE, 'RequestConnection', 'sa{sv}',
                                    [self.protocol, values])
         return str(bus_name), str(path)
@@ -731,7 +789,7 @@ class World:
     def right_args(self, target, method):
         """Arguments a well-behaved client would send, for the members it knows."""
         key = (method.interface, method.name)
-        peer = 'robust-peer-0@example.com'
+        peer = 'robust-peer-0' + self.contact_suffix
         known = {
             (CM_IFACE, 'GetParameters'): lambda: [self.protocol],
             (CM_IFACE, 'RequestConnection'): lambda: [self.protocol, self.fresh_parameters()],
@@ -795,13 +853,13 @@ class World:
         self.extra_accounts += 1
         values = dict(self.parameters)
         for k in values:
-            if values[k] not in ('true', 'false'):
+            if self.signatures.get(k, 's') == 's' and (k == 'account' or 'account' not in values):
                 values[k] = 'extra%d-%s' % (self.extra_accounts, values[k])
-        return dbus.Dictionary({k: parameter_value(v) for k, v in values.items()}, signature='sv')
+        return self.typed(values)
 
     def fresh_target(self):
         self.extra_accounts += 1
-        return 'robust-fresh-%d@example.com' % self.extra_accounts
+        return 'robust-fresh-%d%s' % (self.extra_accounts, self.contact_suffix)
 
     def check_alive(self, what):
         """A plain call to each object still gets the right answer."""
@@ -1482,7 +1540,7 @@ def load_worker(address, conn_bus, conn_path, channel, calls, seed):
 def run_load(session, args):
     world = World(session, args)
     workers = args.clients
-    channels = [world.open_channel(0, 'load-peer-%d@example.com' % n) for n in range(workers)]
+    channels = [world.open_channel(0, 'load-peer-%d%s' % (n, world.contact_suffix)) for n in range(workers)]
     session.settle('load set-up')
     rss = []
     sanitized = session.sanitized()
@@ -1628,6 +1686,9 @@ def main():
     parser.add_argument('--password', help='answer the password prompt the connection opens while connecting '
                                            'with this, after calling its members out of order')
     parser.add_argument('--download-dir', help="the service's download folder, relative to its HOME")
+    parser.add_argument('--ngircd', action='store_true',
+                        help='start an IRC server (ngircd) and pass its server and port to RequestConnection')
+    parser.add_argument('--contact-suffix', default='@example.com', help='what contact ids end with')
     parser.add_argument('--clients', type=int, default=32)
     parser.add_argument('--calls', type=int, default=1000)
     args = parser.parse_args()
