@@ -4,6 +4,8 @@
 #include "irc-connection.h"
 
 #include "irc-chat.h"
+#include "irc-room-list.h"
+#include "irc-room.h"
 
 #include <telepathy-vesko/base/base-password-channel.h>
 #include <telepathy-vesko/server/error-code.h>
@@ -63,9 +65,12 @@ IrcConnection::IrcConnection(const IrcAccount& account, QObject* parent)
     , m_account(account)
 {
     handles().addHandleType(Tp::HandleTypeContact, normalizeNick);
+    handles().addHandleType(Tp::HandleTypeRoom, normalizeChannel);
     setSelfIdentifier(account.nick);
     setAlias(selfHandle(), account.nick);
     addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
+    addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeRoom);
+    addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST, Tp::HandleTypeNone);
     connect(&m_keepalive, &QTimer::timeout, this, &IrcConnection::keepAlive);
 }
 
@@ -244,6 +249,24 @@ const QHash<QString, IrcConnection::Handler>& IrcConnection::handlers()
         {QStringLiteral("PRIVMSG"), &IrcConnection::onMessage},
         {QStringLiteral("NOTICE"), &IrcConnection::onMessage},
         {QStringLiteral("NICK"), &IrcConnection::onNick},
+        {QStringLiteral("JOIN"), &IrcConnection::onJoin},
+        {QStringLiteral("PART"), &IrcConnection::onPart},
+        {QStringLiteral("KICK"), &IrcConnection::onKick},
+        {QStringLiteral("QUIT"), &IrcConnection::onQuit},
+        {QStringLiteral("TOPIC"), &IrcConnection::onTopic},
+        {QStringLiteral("332"), &IrcConnection::onTopicReply},
+        {QStringLiteral("333"), &IrcConnection::onTopicSetter},
+        {QStringLiteral("353"), &IrcConnection::onNames},
+        {QStringLiteral("366"), &IrcConnection::onEndOfNames},
+        {QStringLiteral("403"), &IrcConnection::onJoinRefused}, // no such channel
+        {QStringLiteral("405"), &IrcConnection::onJoinRefused}, // too many channels
+        {QStringLiteral("471"), &IrcConnection::onJoinRefused}, // full
+        {QStringLiteral("473"), &IrcConnection::onJoinRefused}, // invite only
+        {QStringLiteral("474"), &IrcConnection::onJoinRefused}, // banned
+        {QStringLiteral("475"), &IrcConnection::onJoinRefused}, // needs a key
+        {QStringLiteral("482"), &IrcConnection::onNotOperator},
+        {QStringLiteral("322"), &IrcConnection::onListed},
+        {QStringLiteral("323"), &IrcConnection::onListEnd},
     };
     return table;
 }
@@ -325,6 +348,12 @@ void IrcConnection::onMessage(const IrcLine& line)
     const uint sender = contact(line.nick());
     if (!sender)
         return;
+    if (IrcRoom* in = room(line.param(0))) {
+        in->messageReceived(sender, text, type);
+        return;
+    }
+    if (!normalizeChannel(line.param(0)).isEmpty())
+        return; // a room the user is not in (any more)
     auto* chat = static_cast<IrcChat*>(ensureChannel(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact, sender));
     if (chat)
         chat->messageReceived(text, type);
@@ -332,10 +361,178 @@ void IrcConnection::onMessage(const IrcLine& line)
 
 void IrcConnection::onNick(const IrcLine& line)
 {
-    const bool self = handles().handle(Tp::HandleTypeContact, line.nick()) == selfHandle();
-    contact(line.param(0));
-    if (self)
+    const uint from = contact(line.nick());
+    const uint to = contact(line.param(0));
+    if (!from || !to || from == to)
+        return;
+    for (IrcRoom* in : rooms()) {
+        if (in->isMember(from))
+            in->renameMember(from, to);
+    }
+    if (from == selfHandle())
         setSelfIdentifier(line.param(0));
+}
+
+// ---- rooms ----------------------------------------------------------------
+
+void IrcConnection::onJoin(const IrcLine& line)
+{
+    const uint who = contact(line.nick());
+    const uint handle = handles().ensureHandle(Tp::HandleTypeRoom, line.param(0));
+    if (!who || !handle)
+        return;
+    if (who != selfHandle()) {
+        if (IrcRoom* in = room(line.param(0)))
+            in->addMembers({who}, who);
+        return;
+    }
+    // The user is in; the names follow. A room the server put the user in
+    // opens as the network's.
+    if (!room(line.param(0)))
+        ensureChannel(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeRoom, handle);
+}
+
+void IrcConnection::onPart(const IrcLine& line)
+{
+    const uint who = contact(line.nick());
+    if (IrcRoom* in = room(line.param(0)))
+        in->removeMembers({who}, who, Tp::ChannelGroupChangeReasonNone, line.param(1));
+}
+
+void IrcConnection::onKick(const IrcLine& line)
+{
+    const uint victim = contact(line.param(1));
+    if (IrcRoom* in = room(line.param(0)))
+        in->removeMembers({victim}, contact(line.nick()), Tp::ChannelGroupChangeReasonKicked, line.param(2));
+}
+
+void IrcConnection::onQuit(const IrcLine& line)
+{
+    const uint who = contact(line.nick());
+    for (IrcRoom* in : rooms()) {
+        if (in->isMember(who))
+            in->removeMembers({who}, who, Tp::ChannelGroupChangeReasonOffline, line.param(0));
+    }
+}
+
+void IrcConnection::onTopic(const IrcLine& line)
+{
+    if (IrcRoom* in = room(line.param(0)))
+        in->topicChanged(line.param(1), contact(line.nick()));
+}
+
+void IrcConnection::onTopicReply(const IrcLine& line)
+{
+    // RPL_TOPIC: me #room :topic, on joining; who set it follows (333).
+    if (IrcRoom* in = room(line.param(1)))
+        in->topicChanged(line.param(2), 0, QDateTime());
+}
+
+void IrcConnection::onTopicSetter(const IrcLine& line)
+{
+    // RPL_TOPICWHOTIME: me #room setter time; the setter may be nick!user@host.
+    if (IrcRoom* in = room(line.param(1))) {
+        const QString setter = line.param(2).section(QLatin1Char('!'), 0, 0);
+        in->topicChanged(in->subject(), handles().ensureHandle(Tp::HandleTypeContact, setter),
+                         QDateTime::fromSecsSinceEpoch(line.param(3).toLongLong(), Qt::UTC));
+    }
+}
+
+void IrcConnection::onNames(const IrcLine& line)
+{
+    // RPL_NAMREPLY: me = #room :@op +voiced nick
+    IrcRoom* in = room(line.param(2));
+    if (!in)
+        return;
+    for (const QString& name : line.param(3).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        int at = 0;
+        while (at < name.size() && QStringLiteral("~&@%+").contains(name.at(at)))
+            ++at;
+        if (const uint member = contact(name.mid(at)))
+            in->names << member;
+    }
+}
+
+void IrcConnection::onEndOfNames(const IrcLine& line)
+{
+    IrcRoom* in = room(line.param(1));
+    if (!in)
+        return;
+    in->setMembers(in->names);
+    in->names.clear();
+    if (const uint request = in->joinRequest) {
+        in->joinRequest = 0;
+        m_joining.remove(in->targetHandle());
+        finishChannelRequest(request, in);
+    }
+}
+
+void IrcConnection::onJoinRefused(const IrcLine& line)
+{
+    IrcRoom* in = room(line.param(1));
+    if (!in || !in->joinRequest)
+        return;
+    static const QHash<QString, int> errors{{QStringLiteral("403"), ErrorCode::DoesNotExist},
+                                            {QStringLiteral("405"), ErrorCode::NotAvailable},
+                                            {QStringLiteral("471"), ErrorCode::ChannelFull},
+                                            {QStringLiteral("473"), ErrorCode::ChannelInviteOnly},
+                                            {QStringLiteral("474"), ErrorCode::ChannelBanned},
+                                            {QStringLiteral("475"), ErrorCode::PermissionDenied}};
+    const uint request = in->joinRequest;
+    m_joining.remove(in->targetHandle());
+    failChannelRequest(request, errors.value(line.command));
+    delete in;
+}
+
+void IrcConnection::onNotOperator(const IrcLine& line)
+{
+    // A TOPIC (or a KICK) the server refused.
+    if (IrcRoom* in = room(line.param(1)))
+        in->topicRefused();
+}
+
+void IrcConnection::onListed(const IrcLine& line)
+{
+    // RPL_LIST: me #room visible :topic
+    const uint handle = handles().ensureHandle(Tp::HandleTypeRoom, line.param(1));
+    if (!handle)
+        return;
+    const Tp::RoomInfo info{handle, TP_QT_IFACE_CHANNEL_TYPE_TEXT,
+                            {{QStringLiteral("handle-name"), line.param(1)},
+                             {QStringLiteral("members"), line.param(2).toUInt()},
+                             {QStringLiteral("subject"), line.param(3)}}};
+    for (AbstractChannel* channel : channelObjects()) {
+        if (auto* list = qobject_cast<IrcRoomList*>(channel))
+            list->roomsFound({info});
+    }
+}
+
+void IrcConnection::onListEnd(const IrcLine&)
+{
+    for (AbstractChannel* channel : channelObjects()) {
+        if (auto* list = qobject_cast<IrcRoomList*>(channel))
+            list->listingFinished();
+    }
+}
+
+IrcRoom* IrcConnection::room(const QString& name) const
+{
+    const uint handle = handles().handle(Tp::HandleTypeRoom, name);
+    if (!handle)
+        return nullptr;
+    if (IrcRoom* joining = m_joining.value(handle).data())
+        return joining;
+    return qobject_cast<IrcRoom*>(findChannel(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeRoom, handle));
+}
+
+QList<IrcRoom*> IrcConnection::rooms() const
+{
+    QList<IrcRoom*> found;
+    for (AbstractChannel* channel : channelObjects()) {
+        if (auto* in = qobject_cast<IrcRoom*>(channel))
+            found << in;
+    }
+    return found;
 }
 
 uint IrcConnection::contact(const QString& nick)
@@ -385,8 +582,22 @@ int IrcConnection::SetAliases(const Tp::AliasMap& Aliases)
 
 AbstractChannel* IrcConnection::createChannel(const ChannelRequest& request, int& error)
 {
+    if (request.channelType == TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST)
+        return new IrcRoomList(this, m_account.server);
     if (request.targetHandleType == Tp::HandleTypeContact)
         return new IrcChat(this, request.targetHandle, request.requested);
-    error = ErrorCode::NotImplemented;
+    if (request.targetHandleType != Tp::HandleTypeRoom) {
+        error = ErrorCode::NotImplemented;
+        return nullptr;
+    }
+    auto* joined = new IrcRoom(this, request.targetHandle, request.requested);
+    // The server put the user in: the room is there already.
+    if (!request.requested)
+        return joined;
+    // The user asks to join: the room opens once the server has let the
+    // user in and listed the members.
+    joined->joinRequest = delayChannelRequest();
+    m_joining.insert(request.targetHandle, joined);
+    sendLine(QStringLiteral("JOIN"), {handles().identifier(Tp::HandleTypeRoom, request.targetHandle)});
     return nullptr;
 }

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 
+class IrcRoom;
 class QSslSocket;
 
 namespace Server {
@@ -72,6 +73,8 @@ private:
     void askForPassword();
     void fail(const QString& error, uint reason);
     uint contact(const QString& nick);
+    IrcRoom* room(const QString& name) const;
+    QList<IrcRoom*> rooms() const;
     void sendAway();
 
     // The server's lines, one handler each.
@@ -82,12 +85,26 @@ private:
     void onError(const IrcLine& line);
     void onMessage(const IrcLine& line);
     void onNick(const IrcLine& line);
+    void onJoin(const IrcLine& line);
+    void onPart(const IrcLine& line);
+    void onKick(const IrcLine& line);
+    void onQuit(const IrcLine& line);
+    void onTopic(const IrcLine& line);
+    void onTopicReply(const IrcLine& line);
+    void onTopicSetter(const IrcLine& line);
+    void onNames(const IrcLine& line);
+    void onEndOfNames(const IrcLine& line);
+    void onJoinRefused(const IrcLine& line);
+    void onNotOperator(const IrcLine& line);
+    void onListed(const IrcLine& line);
+    void onListEnd(const IrcLine& line);
 
     IrcAccount m_account;
     QSslSocket* m_socket = nullptr;
     QByteArray m_buffer;
     QString m_password; // the password of this login attempt
     QPointer<Server::BasePasswordChannel> m_prompt;
+    QHash<uint, QPointer<IrcRoom>> m_joining; // rooms the user asked to join, by handle
     bool m_registered = false;
     bool m_quitting = false;
     bool m_heard = true; // the server said something since the last PING

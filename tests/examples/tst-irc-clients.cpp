@@ -35,6 +35,7 @@
 #include <TelepathyQt/PendingChannelRequest>
 #include <TelepathyQt/PendingReady>
 #include <TelepathyQt/ReceivedMessage>
+#include <TelepathyQt/Types>
 #include <TelepathyQt/TextChannel>
 
 using namespace VeskoTest;
@@ -86,6 +87,8 @@ class TestIrcClients : public BusTest
     Tp::ClientRegistrarPtr m_registrar;
     Tp::SharedPtr<EchoChatHandler> m_handler;
     Tp::AccountPtr m_client; // the account as a Telepathy-Qt client sees it
+    Tp::TextChannelPtr m_room; // #test, once joined
+    QStringList m_changes;     // its member changes, as memberChange() writes them
 
     Tp::ConnectionPtr connection() const { return m_client->connection(); }
 
@@ -113,6 +116,33 @@ class TestIrcClients : public BusTest
         return messages;
     }
 
+    // A member change as Telepathy-Qt reports it: "+added -removed by
+    // actor (reason): message", ids sorted.
+    void memberChanged(const Tp::Contacts& added, const Tp::Contacts&, const Tp::Contacts&, const Tp::Contacts& removed,
+                       const Tp::Channel::GroupMemberChangeDetails& details)
+    {
+        const auto ids = [](const Tp::Contacts& contacts) {
+            QStringList found;
+            for (const Tp::ContactPtr& contact : contacts)
+                found << contact->id();
+            found.sort();
+            return found.join(QLatin1Char(','));
+        };
+        m_changes << QStringLiteral("+%1 -%2 by %3 (%4): %5")
+                         .arg(ids(added), ids(removed), details.actor() ? details.actor()->id() : QString())
+                         .arg(details.reason())
+                         .arg(details.message());
+    }
+
+    static QStringList ids(const Tp::Contacts& contacts)
+    {
+        QStringList found;
+        for (const Tp::ContactPtr& contact : contacts)
+            found << contact->id();
+        found.sort();
+        return found;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -123,6 +153,10 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(m_server.start(&error), qPrintable(error));
         QVERIFY2(m_peer.connectTo(m_server, &error), qPrintable(error));
+        // The peer opens #test, so it is its operator, and sets its topic.
+        m_peer.send(QStringLiteral("JOIN #test"));
+        m_peer.send(QStringLiteral("TOPIC #test :the topic of the day"));
+        QVERIFY(m_peer.waitForLine(QStringLiteral(" TOPIC #test :the topic of the day$")).hasMatch());
         m_handler = EchoChatHandler::registerAs(handlerName, m_registrar,
                                                 Tp::ChannelClassSpecList() << Tp::ChannelClassSpec::textChat()
                                                                            << Tp::ChannelClassSpec::textChatroom());
@@ -241,6 +275,158 @@ private Q_SLOTS:
         QVERIFY2(got == expected, qPrintable(describe(got)));
         // The contact's alias is the nick as the server spells it.
         QCOMPARE(chat->targetContact()->alias(), QStringLiteral("Carol"));
+    }
+
+    // Joining #test: the channel opens once the user is in, with the members
+    // the server names and the topic the peer set.
+    void joinsRoom()
+    {
+        QVERIFY(m_client && connection());
+        const int before = m_handler->handled.size();
+        QString error;
+        QVERIFY2(finishes(m_client->ensureTextChatroom(QStringLiteral("#test"), QDateTime::currentDateTime(),
+                                                       TP_QT_IFACE_CLIENT + QLatin1Char('.') + handlerName),
+                          &error),
+                 qPrintable(error));
+        m_room = readyChat(before, &error);
+        QVERIFY2(m_room, qPrintable(error));
+        QCOMPARE(m_room->targetHandleType(), Tp::HandleTypeRoom);
+        QCOMPARE(m_room->targetId(), QStringLiteral("#test"));
+        QVERIFY(m_room->interfaces().contains(TP_QT_IFACE_CHANNEL_INTERFACE_GROUP));
+        QCOMPARE(ids(m_room->groupContacts()), (QStringList{QStringLiteral("peer"), nick}));
+        QCOMPARE(m_room->groupSelfContact()->id(), nick);
+        connect(m_room.data(), &Tp::Channel::groupMembersChanged, this, &TestIrcClients::memberChanged);
+
+        const QDBusMessage room = getProperty(connection()->busName(), m_room->objectPath(),
+                                              TP_QT_IFACE_CHANNEL_INTERFACE_ROOM, QStringLiteral("RoomName"));
+        QCOMPARE(room.arguments().value(0).value<QDBusVariant>().variant().toString(), QStringLiteral("#test"));
+        const QDBusMessage subject = getAllProperties(connection()->busName(), m_room->objectPath(),
+                                                      TP_QT_IFACE_CHANNEL_INTERFACE_SUBJECT);
+        const QVariantMap topic = qdbus_cast<QVariantMap>(subject.arguments().value(0));
+        QCOMPARE(topic.value(QStringLiteral("Subject")).toString(), QStringLiteral("the topic of the day"));
+        QCOMPARE(topic.value(QStringLiteral("Actor")).toString(), QStringLiteral("peer"));
+    }
+
+    // The others come and go: JOIN, NICK (a rename), KICK with its actor and
+    // reason, PART with its message, QUIT.
+    void membersComeAndGo()
+    {
+        QVERIFY(m_room);
+        IrcPeer dave(QStringLiteral("dave"));
+        QString error;
+        QVERIFY2(dave.connectTo(m_server, &error), qPrintable(error));
+        dave.send(QStringLiteral("JOIN #test"));
+        dave.send(QStringLiteral("NICK david"));
+        QVERIFY(dave.waitForLine(QStringLiteral(" NICK :?david$")).hasMatch());
+        m_peer.send(QStringLiteral("KICK #test david :not today"));
+        IrcPeer erin(QStringLiteral("erin"));
+        QVERIFY2(erin.connectTo(m_server, &error), qPrintable(error));
+        erin.send(QStringLiteral("JOIN #test"));
+        erin.send(QStringLiteral("PART #test :bye all"));
+        IrcPeer fred(QStringLiteral("fred"));
+        QVERIFY2(fred.connectTo(m_server, &error), qPrintable(error));
+        fred.send(QStringLiteral("JOIN #test"));
+        QVERIFY(fred.waitForLine(QStringLiteral(" 366 fred #test ")).hasMatch());
+        fred.quit(QStringLiteral("off to bed"));
+
+        const uint none = Tp::ChannelGroupChangeReasonNone;
+        const QStringList expected{
+            QStringLiteral("+dave - by dave (%1): ").arg(none),
+            QStringLiteral("+david -dave by david (%1): ").arg(Tp::ChannelGroupChangeReasonRenamed),
+            QStringLiteral("+ -david by peer (%1): not today").arg(Tp::ChannelGroupChangeReasonKicked),
+            QStringLiteral("+erin - by erin (%1): ").arg(none),
+            QStringLiteral("+ -erin by erin (%1): bye all").arg(none),
+            QStringLiteral("+fred - by fred (%1): ").arg(none),
+            // ngircd quotes the message of a QUIT.
+            QStringLiteral("+ -fred by fred (%1): \"off to bed\"").arg(Tp::ChannelGroupChangeReasonOffline),
+        };
+        waitFor([&]() { return m_changes.size() >= expected.size(); }, 10000);
+        QVERIFY2(m_changes == expected, qPrintable(m_changes.join(QLatin1Char('\n'))));
+        QCOMPARE(ids(m_room->groupContacts()), (QStringList{QStringLiteral("peer"), nick}));
+    }
+
+    // A message each way, with its sender, and /me; the topic set by the
+    // peer and by the client.
+    void talksInRoom()
+    {
+        QVERIFY(m_room);
+        m_room->acknowledge(m_room->messageQueue());
+        m_peer.send(QStringLiteral("PRIVMSG #test :hello, room"));
+        m_peer.send(QStringLiteral("PRIVMSG #test :\001ACTION dances\001"));
+        const QList<Received> expected{{Tp::ChannelTextMessageTypeNormal, QStringLiteral("peer"), QStringLiteral("hello, room")},
+                                       {Tp::ChannelTextMessageTypeAction, QStringLiteral("peer"), QStringLiteral("dances")}};
+        const QList<Received> got = received(m_room, 2);
+        QVERIFY2(got == expected, qPrintable(describe(got)));
+        m_room->acknowledge(m_room->messageQueue());
+
+        QString error;
+        QVERIFY2(finishes(m_room->send(QStringLiteral("hello, peer")), &error), qPrintable(error));
+        QVERIFY2(finishes(m_room->send(QStringLiteral("bows"), Tp::ChannelTextMessageTypeAction), &error), qPrintable(error));
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:tester!\\S+ PRIVMSG #test :hello, peer$")).hasMatch());
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:tester!\\S+ PRIVMSG #test :\001ACTION bows\001$")).hasMatch());
+
+        const auto subject = [this]() {
+            return qdbus_cast<QVariantMap>(getAllProperties(connection()->busName(), m_room->objectPath(),
+                                                            TP_QT_IFACE_CHANNEL_INTERFACE_SUBJECT)
+                                               .arguments()
+                                               .value(0));
+        };
+        m_peer.send(QStringLiteral("TOPIC #test :a new topic"));
+        QVERIFY(waitFor([&]() { return subject().value(QStringLiteral("Subject")) == QLatin1String("a new topic"); }));
+        QCOMPARE(subject().value(QStringLiteral("Actor")).toString(), QStringLiteral("peer"));
+        const QDBusMessage set = call(connection()->busName(), m_room->objectPath(), TP_QT_IFACE_CHANNEL_INTERFACE_SUBJECT,
+                                      QStringLiteral("SetSubject"), {QStringLiteral("the client's topic")});
+        QCOMPARE(set.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:tester!\\S+ TOPIC #test :the client's topic$")).hasMatch());
+        QVERIFY(waitFor([&]() { return subject().value(QStringLiteral("Actor")) == nick; }));
+        QCOMPARE(subject().value(QStringLiteral("Subject")).toString(), QStringLiteral("the client's topic"));
+    }
+
+    // The room list is what LIST gives.
+    void listsRooms()
+    {
+        QVERIFY(m_client && connection());
+        if (manager == QLatin1String("idle"))
+            QSKIP("telepathy-idle 0.2's room list does not work here: ListRooms is unknown on the channel it gives, "
+                  "or the listing never ends");
+        const QVariantMap request{{TP_QT_IFACE_CHANNEL + QLatin1String(".ChannelType"), TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST},
+                                  {TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandleType"), uint(Tp::HandleTypeNone)}};
+        const QDBusMessage created = call(connection()->busName(), connection()->objectPath(),
+                                          TP_QT_IFACE_CONNECTION_INTERFACE_REQUESTS, QStringLiteral("CreateChannel"),
+                                          {QVariant::fromValue(request)});
+        QCOMPARE(created.type(), QDBusMessage::ReplyMessage);
+        const QString list = created.arguments().value(0).value<QDBusObjectPath>().path();
+        BusSignalSpy rooms(list, TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST, QStringLiteral("GotRooms"));
+        BusSignalSpy listing(list, TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST, QStringLiteral("ListingRooms"));
+        const QDBusMessage started = call(connection()->busName(), list, TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST,
+                                          QStringLiteral("ListRooms"));
+        QVERIFY2(started.type() == QDBusMessage::ReplyMessage, qPrintable(started.errorName() + QLatin1Char(' ') + started.errorMessage()));
+        QVERIFY(waitFor([&]() {
+            return !listing.messages().isEmpty() && !listing.messages().last().arguments().value(0).toBool();
+        }));
+        QMap<QString, QVariantMap> found;
+        for (const QDBusMessage& got : rooms.messages()) {
+            for (const Tp::RoomInfo& room : qdbus_cast<Tp::RoomInfoList>(got.arguments().value(0)))
+                found.insert(room.info.value(QStringLiteral("handle-name")).toString(), room.info);
+        }
+        QVERIFY2(found.contains(QStringLiteral("#test")), qPrintable(QStringList(found.keys()).join(QLatin1Char(' '))));
+        QCOMPARE(found.value(QStringLiteral("#test")).value(QStringLiteral("members")).toUInt(), 2u);
+        QCOMPARE(found.value(QStringLiteral("#test")).value(QStringLiteral("subject")).toString(),
+                 QStringLiteral("the client's topic"));
+        call(connection()->busName(), list, TP_QT_IFACE_CHANNEL, QStringLiteral("Close"));
+    }
+
+    // Leaving: RemoveMembers of the user parts with the message, and the
+    // channel closes.
+    void leavesRoom()
+    {
+        QVERIFY(m_room);
+        QString error;
+        QVERIFY2(finishes(m_room->groupRemoveContacts({m_room->groupSelfContact()}, QStringLiteral("see you")), &error),
+                 qPrintable(error));
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:tester!\\S+ PART #test :see you$")).hasMatch());
+        QVERIFY(waitFor([this]() { return !m_room->isValid(); }));
+        m_room.reset();
     }
 
     // Connections that cannot log in end Disconnected, with the reason and
