@@ -676,11 +676,15 @@ class World:
                                  [REQUESTS_IFACE, 'RequestableChannelClasses'])[0]
         self.channels = []
         for index in range(len(self.classes)):
-            self.channels.append(self.open_channel(index, 'robust-peer-%d%s' % (index, self.contact_suffix)))
+            room = self.classes[index][0].get(CHANNEL_IFACE + '.TargetHandleType') == 2
+            self.channels.append(self.open_channel(index, '%srobust-peer-%d%s' % (
+                args.room_prefix if room else '', index, self.contact_suffix)))
         if not self.channels:
             raise Failure('the connection offers no requestable channel class')
-        # A message waits on each channel, for the calls that take a pending message id.
-        for path in self.channels:
+        # A message waits on each text channel, for the calls that take a pending message id.
+        text_channels = [path for index, path in enumerate(self.channels)
+                         if self.classes[index][0].get(CHANNEL_IFACE + '.ChannelType') == TP + '.Channel.Type.Text']
+        for path in text_channels:
             s.call_ok(self.conn_bus, path, TP + '.Channel.Type.Text', 'Send', 'us', [dbus.UInt32(0), 'seed'])
         self.targets = [Target(s, 'manager', s.cm_bus, s.cm_path),
                         Target(s, 'connection', self.conn_bus, self.conn_path)]
@@ -817,6 +821,10 @@ class World:
             (CONTACT_GROUPS_IFACE, 'RenameGroup'): lambda: ['Robust', 'Robust-renamed'],
             (REQUESTS_IFACE, 'CreateChannel'): lambda: [self.channel_request(0, self.fresh_target())],
             (REQUESTS_IFACE, 'EnsureChannel'): lambda: [self.channel_request(0, peer)],
+            # Removing the user would leave the room: nobody is removed.
+            (CHANNEL_IFACE + '.Interface.Group', 'RemoveMembers'): lambda: [dbus.Array([], signature='u'), 'bye'],
+            (CHANNEL_IFACE + '.Interface.Group', 'RemoveMembersWithReason'): lambda: [
+                dbus.Array([], signature='u'), 'bye', dbus.UInt32(0)],
             (TP + '.Channel.Type.Text', 'Send'): lambda: [dbus.UInt32(0), 'hello'],
             (TP + '.Channel.Type.Text', 'ListPendingMessages'): lambda: [False],
             (TP + '.Channel.Type.Text', 'AcknowledgePendingMessages'): lambda: [dbus.Array([], signature='u')],
@@ -857,6 +865,10 @@ class World:
                 values[k] = 'extra%d-%s' % (self.extra_accounts, values[k])
         return self.typed(values)
 
+    def is_room(self, path):
+        index = self.channels.index(path)
+        return self.classes[index][0].get(CHANNEL_IFACE + '.TargetHandleType') == 2
+
     def fresh_target(self):
         self.extra_accounts += 1
         return 'robust-fresh-%d%s' % (self.extra_accounts, self.contact_suffix)
@@ -873,7 +885,13 @@ class World:
             status = s.call_ok(self.conn_bus, self.conn_path, CONN_IFACE, 'GetStatus', label='alive')[0]
             if status != 0:
                 fail('%s: the connection is no longer connected (status %s)' % (what, status))
+            # A room the user left (the attack may remove the user) has
+            # closed and left the connection's list; every listed one answers.
+            listed = {str(path) for path, _ in s.call_ok(self.conn_bus, self.conn_path, PROPS_IFACE, 'Get', 'ss',
+                                                         [REQUESTS_IFACE, 'Channels'], label='alive')[0]}
             for path in self.channels:
+                if path not in listed and self.is_room(path):
+                    continue
                 kind = s.call_ok(self.conn_bus, path, PROPS_IFACE, 'Get', 'ss', [CHANNEL_IFACE, 'ChannelType'],
                                  label='alive')[0]
                 if not str(kind).startswith(TP + '.Channel.Type.'):
@@ -887,7 +905,8 @@ class World:
 
 
 DELAYED = {'SendMessage', 'GetPendingMessageContent'}
-DESTRUCTIVE = {(CHANNEL_IFACE, 'Close'), (CONN_IFACE, 'Disconnect')}
+# Calls that end their object (leaving a room ends its channel) come last.
+DESTRUCTIVE = {(CHANNEL_IFACE, 'Close'), (CONN_IFACE, 'Disconnect'), (CHANNEL_IFACE + '.Interface.Destroyable', 'Destroy')}
 
 
 def own_interfaces(target):
@@ -1689,6 +1708,7 @@ def main():
     parser.add_argument('--ngircd', action='store_true',
                         help='start an IRC server (ngircd) and pass its server and port to RequestConnection')
     parser.add_argument('--contact-suffix', default='@example.com', help='what contact ids end with')
+    parser.add_argument('--room-prefix', default='', help='what room ids start with')
     parser.add_argument('--clients', type=int, default=32)
     parser.add_argument('--calls', type=int, default=1000)
     args = parser.parse_args()
