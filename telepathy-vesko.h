@@ -35,6 +35,7 @@
 #include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/server/name-escaping.h>
 #include <telepathy-vesko/server/manager-file.h>
+#include <telepathy-vesko/server/debug-service.h>
 #include <telepathy-vesko/base/handle-repository.h>
 #include <telepathy-vesko/base/base-connection-manager.h>
 #include <telepathy-vesko/base/protocol-definition.h>
@@ -58,6 +59,7 @@
 #include <telepathy-vesko/types/message-part.h>
 #include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
 #include <telepathy-vesko/adaptors/protocol-adaptor.h>
+#include <telepathy-vesko/adaptors/debug-adaptor.h>
 #include <telepathy-vesko/adaptors/protocol-interface-presence-adaptor.h>
 #include <telepathy-vesko/adaptors/protocol-interface-avatars-adaptor.h>
 #include <telepathy-vesko/adaptors/protocol-interface-addressing-adaptor.h>

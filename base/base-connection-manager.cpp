@@ -4,6 +4,7 @@
 #include "base-protocol.h"
 #include "connection-parameters-p.h"
 
+#include <telepathy-vesko/server/debug-service.h>
 #include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/logging-p.h>
 #include <telepathy-vesko/server/pending-call-p.h>
@@ -83,6 +84,7 @@ BaseConnectionManager::BaseConnectionManager(const QString& name, const QList<Pr
     d->define(protocols);
     for (const ProtocolDefinition& definition : qAsConst(d->protocols))
         new BaseProtocol(definition, this);
+    new DebugService(this);
 }
 
 BaseConnectionManager::~BaseConnectionManager() = default;

@@ -20,7 +20,8 @@ class BaseConnectionManagerPrivate;
  * Each ProtocolDefinition drives ListProtocols, GetParameters, the
  * Protocols property and the protocol's Protocol object, a BaseProtocol
  * child (IdentifyAccount and NormalizeContact by the definition's
- * normaliser). RequestConnection takes the parameters as
+ * normaliser). It also publishes a DebugService for debug viewers.
+ * RequestConnection takes the parameters as
  * clients send them (an integer of any D-Bus width whose value fits the
  * declared integer type, in that type; a parameter with
  * Tp::ConnMgrParamFlagHasDefault that was left out, with its default) and

@@ -2,6 +2,7 @@
 
 #include "abstract-protocol.h"
 #include "bus-connections-p.h"
+#include "debug-service.h"
 
 #include <telepathy-vesko/adaptors/connection-manager-adaptor.h>
 
@@ -10,6 +11,18 @@ namespace Server {
 class AbstractConnectionManagerPrivate
 {
 public:
+    // The services published with the manager, under its bus name: its
+    // Protocol objects and its Debug object.
+    QList<AbstractService*> companions(const AbstractConnectionManager* manager) const
+    {
+        QList<AbstractService*> services;
+        for (AbstractProtocol* protocol : manager->protocolObjects())
+            services << protocol;
+        for (DebugService* debug : manager->findChildren<DebugService*>(QString(), Qt::FindDirectChildrenOnly))
+            services << debug;
+        return services;
+    }
+
     QString protocol;
 };
 
@@ -26,25 +39,25 @@ void AbstractConnectionManager::startService()
     // One adaptor, however often the manager is published.
     if (!findChild<ConnectionManagerAdaptor*>(QString(), Qt::FindDirectChildrenOnly))
         new ConnectionManagerAdaptor(this);
-    const QList<AbstractProtocol*> protocols = protocolObjects();
+    const QList<AbstractService*> companions = d->companions(this);
     {
         const DeferredClaim deferred(getBusName());
-        for (AbstractProtocol* protocol : protocols)
-            protocol->startService();
+        for (AbstractService* companion : companions)
+            companion->startService();
     }
     AbstractService::startService();
     if (isPublished())
         return;
     // Without the name nobody reaches them; a later start publishes them anew.
-    for (AbstractProtocol* protocol : protocols)
-        protocol->leaveBus();
+    for (AbstractService* companion : companions)
+        companion->leaveBus();
 }
 
 void AbstractConnectionManager::stopService()
 {
     AbstractService::stopService();
-    for (AbstractProtocol* protocol : protocolObjects())
-        protocol->stopService();
+    for (AbstractService* companion : d->companions(this))
+        companion->stopService();
 }
 
 QList<AbstractProtocol*> AbstractConnectionManager::protocolObjects() const

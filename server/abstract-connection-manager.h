@@ -24,7 +24,8 @@ class AbstractProtocol;
  * GetParameters() and RequestConnection(), and call startService().
  * Emit NewConnection() whenever RequestConnection() has made a connection.
  * Its AbstractProtocol children are its Protocol objects: startService()
- * publishes them with it, and the Protocols property lists them.
+ * publishes them with it, and the Protocols property lists them. So it
+ * publishes a DebugService child.
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnectionManager : public AbstractService
 {
@@ -42,12 +43,12 @@ public:
 
     /**
      * Creates the ConnectionManager adaptor, unless it has one from an
-     * earlier start, and publishes the service with its Protocol objects:
-     * they are on the bus before the bus name, so that a client the name
-     * was activated for finds every object at once.
+     * earlier start, and publishes the service with its Protocol objects
+     * and its Debug object: they are on the bus before the bus name, so that
+     * a client the name was activated for finds every object at once.
      */
     void startService() override;
-    /** Withdraws the manager and its Protocol objects from the bus, as AbstractService::stopService() does. */
+    /** Withdraws the manager, its Protocol objects and its Debug object from the bus, as AbstractService::stopService() does. */
     void stopService() override;
     /** The Protocol objects: the AbstractProtocol children, in the order they were made. */
     QList<AbstractProtocol*> protocolObjects() const;

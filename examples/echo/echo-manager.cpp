@@ -3,6 +3,7 @@
 #include "echo-connection.h"
 
 #include <telepathy-vesko/base/base-protocol.h>
+#include <telepathy-vesko/server/debug-service.h>
 #include <telepathy-vesko/server/error-code.h>
 
 #include <QTimer>
@@ -26,6 +27,9 @@ EchoManager::EchoManager(QObject* parent)
     // Mission Control read the protocol's names, statuses and avatar rules
     // from it, and the .manager file is written from it.
     new Server::BaseProtocol(EchoConnection::protocolDefinition(), this);
+    // The Debug object, for debug viewers: the library's warnings and what
+    // a manager writes to Server::log().
+    new Server::DebugService(this);
 }
 
 EchoManager::~EchoManager() = default;

@@ -1,3 +1,4 @@
+#include <telepathy-vesko/server/log-p.h>
 #include <telepathy-vesko/server/log.h>
 
 #include <QCoreApplication>
@@ -16,10 +17,32 @@ const char childVariable[] = "VESKO_LOG_CHILD";
 const QString logDir = QStringLiteral("logs");
 const QString logPath = QStringLiteral(VESKO_LOG_PATH);
 
+QStringList sunk;
+
+void sink(const QString& line)
+{
+    sunk << line;
+}
+
 // What one process does with the log; the exit code tells the parent
 // whether the stream behaved.
 int child(const QString& mode)
 {
+    if (mode == QLatin1String("lines")) {
+        // The Debug interface gets the lines, once flushed and whole; the
+        // file gets everything.
+        Server::setLogLineSink(sink);
+        QTextStream& stream = Server::log();
+        stream << "one\ntw";
+        stream.flush();
+        if (sunk != QStringList{QStringLiteral("one")})
+            return 5;
+        stream << "o\n" << QString(5000, QLatin1Char('x')) << "\n";
+        stream.flush();
+        const QStringList expected{QStringLiteral("one"), QStringLiteral("two"), QString(4096, QLatin1Char('x')),
+                                   QString(904, QLatin1Char('x'))};
+        return sunk == expected ? 0 : 6;
+    }
     if (mode == QLatin1String("open")) {
         Server::log();
         return 0;
@@ -86,6 +109,8 @@ private Q_SLOTS:
         QTest::newRow("creates a missing file") << QStringLiteral("open") << false << QByteArray();
         QTest::newRow("later calls keep the contents") << QStringLiteral("write-twice") << true << QByteArray("onetwo");
         QTest::newRow("unflushed text written at exit") << QStringLiteral("unflushed") << false << QByteArray("pending");
+        QTest::newRow("lines for the Debug interface") << QStringLiteral("lines") << false
+                                                      << QByteArray("one\ntwo\n" + QByteArray(5000, 'x') + "\n");
     }
 
     void firstCallEmptiesFile()
