@@ -1,5 +1,7 @@
 #include "echo-connection.h"
 
+#include "echo-room-channel.h"
+#include "echo-room-list-channel.h"
 #include "echo-text-channel.h"
 
 #include <telepathy-vesko/server/error-code.h>
@@ -27,11 +29,11 @@ const QByteArray alicePicture(
 // How long Carol stays, and stays away.
 constexpr int carolStepMs = 3000;
 
-// Contacts are the only handles of the echo protocol; the other handle
-// types of Telepathy (room, list, group) exist but are not offered here.
+// Contacts and rooms are the handles of the echo protocol; the other handle
+// types of Telepathy (list, group) exist but are not offered here.
 int checkHandleType(uint type)
 {
-    if (type == Tp::HandleTypeContact)
+    if (type == Tp::HandleTypeContact || type == Tp::HandleTypeRoom)
         return 0;
     if (type > Tp::HandleTypeNone && type < uint(Tp::NUM_HANDLE_TYPES))
         return Server::ErrorCode::NotImplemented;
@@ -62,6 +64,25 @@ RequestableChannelClass textChat()
     return textChat;
 }
 
+// Rooms: named by handle or identifier, as chats are.
+RequestableChannelClass roomChat()
+{
+    RequestableChannelClass room = textChat();
+    room.fixedProperties.insert(TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandleType"), uint(Tp::HandleTypeRoom));
+    return room;
+}
+
+// The list of the rooms, of the one server the echo network has: clients
+// may name it, with "".
+RequestableChannelClass roomList()
+{
+    RequestableChannelClass list;
+    list.fixedProperties.insert(TP_QT_IFACE_CHANNEL + QLatin1String(".ChannelType"), TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST);
+    list.fixedProperties.insert(TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandleType"), uint(Tp::HandleTypeNone));
+    list.allowedProperties << TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST + QLatin1String(".Server");
+    return list;
+}
+
 Tp::SimplePresence presence(const QString& status, const QString& message = QString())
 {
     return Tp::SimplePresence{echoStatuses().value(status).type, status, message};
@@ -82,6 +103,8 @@ Server::ProtocolDefinition EchoConnection::protocolDefinition()
                                   TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_LIST,
                                   TP_QT_IFACE_CONNECTION_INTERFACE_CONTACT_GROUPS});
     echo.addRequestableChannelClass(textChat());
+    echo.addRequestableChannelClass(roomChat());
+    echo.addRequestableChannelClass(roomList());
     echo.setStatuses(echoStatuses());
     Server::ProtocolDefinition::AvatarRequirements avatars;
     avatars.mimeTypes = avatarTypes;
@@ -166,8 +189,8 @@ void EchoConnection::Disconnect()
         return;
     m_finished = true;
     m_carolTimer.stop();
-    const QList<EchoTextChannel*> open = m_channels;
-    for (EchoTextChannel* channel : open)
+    const QList<Server::AbstractChannel*> open = m_channels;
+    for (Server::AbstractChannel* channel : open)
         channel->Close();
     setStatus(Tp::ConnectionStatusDisconnected);
     // A connection that has gone does not stay on the bus: it leaves for
@@ -204,7 +227,7 @@ int EchoConnection::RequestHandles(uint Handle_Type, const QStringList& Identifi
         return error;
     Tp::UIntList handles;
     for (const QString& identifier : Identifiers) {
-        const uint handle = m_contacts.ensureHandle(identifier);
+        const uint handle = handlesOf(Handle_Type).ensureHandle(identifier);
         if (!handle)
             return Server::ErrorCode::InvalidHandle;
         handles << handle;
@@ -218,23 +241,29 @@ int EchoConnection::HoldHandles(uint Handle_Type, const Tp::UIntList& Handles)
     // Handles live as long as the connection, so holding only checks them.
     if (int error = checkHandleType(Handle_Type))
         return error;
-    return m_contacts.areValid(Handles) ? 0 : Server::ErrorCode::InvalidHandle;
+    return handlesOf(Handle_Type).areValid(Handles) ? 0 : Server::ErrorCode::InvalidHandle;
 }
 
 int EchoConnection::InspectHandles(uint Handle_Type, const Tp::UIntList& Handles, QStringList& list)
 {
     if (int error = checkHandleType(Handle_Type))
         return error;
-    if (!m_contacts.areValid(Handles))
+    const EchoContacts& table = handlesOf(Handle_Type);
+    if (!table.areValid(Handles))
         return Server::ErrorCode::InvalidHandle;
     for (uint handle : Handles)
-        list << m_contacts.identifier(handle);
+        list << table.identifier(handle);
     return 0;
 }
 
 int EchoConnection::ReleaseHandles(uint Handle_Type, const Tp::UIntList& Handles)
 {
     return HoldHandles(Handle_Type, Handles);
+}
+
+EchoContacts& EchoConnection::handlesOf(uint handleType)
+{
+    return handleType == Tp::HandleTypeRoom ? m_rooms : m_contacts;
 }
 
 bool EchoConnection::hasImmortalHandles() const
@@ -679,13 +708,13 @@ int EchoConnection::RenameGroup(const QString& Old_Name, const QString& New_Name
 
 RequestableChannelClassList EchoConnection::requestableChannelClasses()
 {
-    return {textChat()};
+    return {textChat(), roomChat(), roomList()};
 }
 
 ChannelDetailsList EchoConnection::channels()
 {
     ChannelDetailsList list;
-    for (EchoTextChannel* channel : qAsConst(m_channels))
+    for (Server::AbstractChannel* channel : qAsConst(m_channels))
         list << ChannelDetails{QDBusObjectPath(channel->getObjectPath()), channel->immutableProperties()};
     return list;
 }
@@ -694,7 +723,7 @@ int EchoConnection::CreateChannel(const Tp::QualifiedPropertyValueMap& Request, 
                                   Tp::QualifiedPropertyValueMap& Properties)
 {
     bool yours = false;
-    return requestTextChannel(Request, false, yours, Channel, Properties);
+    return requestChannel(Request, false, yours, Channel, Properties);
 }
 
 int EchoConnection::EnsureChannel(const Tp::QualifiedPropertyValueMap& Request, bool& Yours,
@@ -705,14 +734,16 @@ int EchoConnection::EnsureChannel(const Tp::QualifiedPropertyValueMap& Request, 
     // the connection go first, the dropped call is answered with an error.
     const QString targetId = TP_QT_IFACE_CHANNEL + QLatin1String(".TargetID");
     const QString targetHandle = TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandle");
+    const QString handleType = TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandleType");
+    const bool toContact = Request.value(handleType).variant().toUInt() == Tp::HandleTypeContact;
     const QString contact = Request.contains(targetId) ? Request.value(targetId).variant().toString()
                                                        : m_contacts.identifier(Request.value(targetHandle).variant().toUInt());
-    if (contact.endsWith(QLatin1String(".slow"))) {
+    if (toContact && contact.endsWith(QLatin1String(".slow"))) {
         QTimer::singleShot(slowServerMs, this, [this, Request, call = delayCurrentCall()]() mutable {
             bool yours = false;
             QDBusObjectPath path;
             Tp::QualifiedPropertyValueMap properties;
-            const int code = requestTextChannel(Request, true, yours, path, properties);
+            const int code = requestChannel(Request, true, yours, path, properties);
             if (code != 0)
                 call.fail(code);
             else
@@ -720,85 +751,143 @@ int EchoConnection::EnsureChannel(const Tp::QualifiedPropertyValueMap& Request, 
         });
         return 0;
     }
-    return requestTextChannel(Request, true, Yours, Channel, Properties);
+    return requestChannel(Request, true, Yours, Channel, Properties);
 }
 
-int EchoConnection::requestTextChannel(const Tp::QualifiedPropertyValueMap& request, bool reuse, bool& yours,
-                                       QDBusObjectPath& path, Tp::QualifiedPropertyValueMap& properties)
+int EchoConnection::requestChannel(const Tp::QualifiedPropertyValueMap& request, bool reuse, bool& yours,
+                                   QDBusObjectPath& path, Tp::QualifiedPropertyValueMap& properties)
 {
     const QString channelType = TP_QT_IFACE_CHANNEL + QLatin1String(".ChannelType");
     const QString handleType = TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandleType");
     const QString targetHandle = TP_QT_IFACE_CHANNEL + QLatin1String(".TargetHandle");
     const QString targetId = TP_QT_IFACE_CHANNEL + QLatin1String(".TargetID");
+    const QString server = TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST + QLatin1String(".Server");
 
     if (m_status != Tp::ConnectionStatusConnected)
         return Server::ErrorCode::Disconnected;
+    const QString type = request.value(channelType).variant().toString();
     // A request with a property this connection does not understand must
     // fail without side effects.
     for (auto it = request.constBegin(); it != request.constEnd(); ++it) {
-        if (it.key() != channelType && it.key() != handleType && it.key() != targetHandle && it.key() != targetId)
+        if (it.key() != channelType && it.key() != handleType && it.key() != targetHandle && it.key() != targetId
+            && (it.key() != server || type != TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST))
             return Server::ErrorCode::NotImplemented;
     }
-    if (request.value(channelType).variant().toString() != TP_QT_IFACE_CHANNEL_TYPE_TEXT)
-        return Server::ErrorCode::NotImplemented;
-    if (!request.contains(handleType) || request.value(handleType).variant().toUInt() != Tp::HandleTypeContact)
+    if (!request.value(server).variant().toString().isEmpty())
+        return Server::ErrorCode::NotImplemented; // no other server to list
+    const uint targetType = request.value(handleType).variant().toUInt();
+    const bool named = request.contains(targetHandle) || request.contains(targetId);
+    if (type == TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST) {
+        // A list of the rooms has no target.
+        if (targetType != Tp::HandleTypeNone)
+            return Server::ErrorCode::NotImplemented;
+        if (named)
+            return Server::ErrorCode::InvalidArgument;
+        Server::AbstractChannel* list = nullptr;
+        for (Server::AbstractChannel* channel : qAsConst(m_channels)) {
+            if (reuse && channel->channelType() == TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST)
+                list = channel;
+        }
+        yours = !list;
+        if (!list) {
+            auto* made = new EchoRoomListChannel(QStringLiteral("roomlist%1").arg(m_nextChannel++), this);
+            connect(made, &EchoRoomListChannel::withdrawn, made, &Server::AbstractService::deleteWhenIdle);
+            list = made;
+            open(list);
+        }
+        answer(list, path, properties);
+        return 0;
+    }
+    if (type != TP_QT_IFACE_CHANNEL_TYPE_TEXT || !request.contains(handleType)
+        || (targetType != Tp::HandleTypeContact && targetType != Tp::HandleTypeRoom))
         return Server::ErrorCode::NotImplemented;
 
-    uint contact = 0;
+    // Exactly one of the two names the contact or room.
     if (request.contains(targetHandle) == request.contains(targetId))
-        return Server::ErrorCode::InvalidArgument; // exactly one of the two names the contact
+        return Server::ErrorCode::InvalidArgument;
+    EchoContacts& table = handlesOf(targetType);
+    uint target = 0;
     if (request.contains(targetHandle)) {
-        contact = request.value(targetHandle).variant().toUInt();
-        if (!m_contacts.isValid(contact))
+        target = request.value(targetHandle).variant().toUInt();
+        if (!table.isValid(target))
             return Server::ErrorCode::InvalidHandle;
     } else {
-        contact = m_contacts.ensureHandle(request.value(targetId).variant().toString());
-        if (!contact)
+        target = table.ensureHandle(request.value(targetId).variant().toString());
+        if (!target)
             return Server::ErrorCode::InvalidHandle;
     }
 
-    EchoTextChannel* channel = reuse ? channelTo(contact) : nullptr;
+    EchoTextChannel* existing = channelTo(targetType, target);
+    // One room, one channel: it cannot be created twice.
+    if (existing && !reuse && targetType == Tp::HandleTypeRoom)
+        return Server::ErrorCode::NotAvailable;
+    EchoTextChannel* channel = reuse ? existing : nullptr;
     yours = !channel;
     if (!channel) {
-        channel = new EchoTextChannel(QStringLiteral("text%1").arg(m_nextChannel++), this, contact,
-                                      m_selfHandle, true);
-        //! [channel-closed]
-        connect(channel, &Server::AbstractChannel::Closed, this, [this, channel]() {
-            m_channels.removeOne(channel);
-            emit ChannelClosed(QDBusObjectPath(channel->getObjectPath()));
-        });
-        //! [channel-closed]
+        const QString name = QStringLiteral("%1%2")
+                                 .arg(targetType == Tp::HandleTypeRoom ? QLatin1String("room") : QLatin1String("text"))
+                                 .arg(m_nextChannel++);
+        if (targetType == Tp::HandleTypeRoom) {
+            auto* room = new EchoRoomChannel(name, this, target);
+            // Closed with messages waiting, the room is back at once for a
+            // handler to take.
+            connect(room, &EchoRoomChannel::reopened, this, [this, room]() {
+                m_channels << room;
+                announce(room);
+            });
+            channel = room;
+        } else {
+            channel = new EchoTextChannel(name, this, target, m_selfHandle, true);
+        }
         connect(channel, &EchoTextChannel::withdrawn, channel, &Server::AbstractService::deleteWhenIdle);
-        channel->startService();
-        m_channels << channel;
-        //! [announce-later]
-        // Clients learn of a requested channel from the reply first, and only
-        // then from NewChannels.
-        QPointer<EchoTextChannel> announced(channel);
-        QTimer::singleShot(0, this, [this, announced]() {
-            if (announced)
-                announce(announced);
-        });
-        //! [announce-later]
+        open(channel);
     }
+    answer(channel, path, properties);
+    return 0;
+}
+
+void EchoConnection::open(Server::AbstractChannel* channel)
+{
+    //! [channel-closed]
+    connect(channel, &Server::AbstractChannel::Closed, this, [this, channel]() {
+        m_channels.removeOne(channel);
+        emit ChannelClosed(QDBusObjectPath(channel->getObjectPath()));
+    });
+    //! [channel-closed]
+    channel->startService();
+    m_channels << channel;
+    //! [announce-later]
+    // Clients learn of a requested channel from the reply first, and only
+    // then from NewChannels.
+    QPointer<Server::AbstractChannel> announced(channel);
+    QTimer::singleShot(0, this, [this, announced]() {
+        if (announced)
+            announce(announced);
+    });
+    //! [announce-later]
+}
+
+void EchoConnection::answer(Server::AbstractChannel* channel, QDBusObjectPath& path,
+                            Tp::QualifiedPropertyValueMap& properties)
+{
     path = QDBusObjectPath(channel->getObjectPath());
     const QVariantMap immutable = channel->immutableProperties();
     for (auto it = immutable.constBegin(); it != immutable.constEnd(); ++it)
         properties.insert(it.key(), QDBusVariant(it.value()));
-    return 0;
 }
 
-EchoTextChannel* EchoConnection::channelTo(uint contact) const
+EchoTextChannel* EchoConnection::channelTo(uint handleType, uint target) const
 {
-    for (EchoTextChannel* channel : m_channels) {
-        if (channel->targetHandle() == contact)
-            return channel;
+    for (Server::AbstractChannel* channel : m_channels) {
+        auto* text = qobject_cast<EchoTextChannel*>(channel);
+        if (text && text->targetHandleType() == handleType && text->targetHandle() == target)
+            return text;
     }
     return nullptr;
 }
 
 //! [announce]
-void EchoConnection::announce(EchoTextChannel* channel)
+void EchoConnection::announce(Server::AbstractChannel* channel)
 {
     const QDBusObjectPath path(channel->getObjectPath());
     emit NewChannels(Tp::ChannelDetailsList{Tp::ChannelDetails{path, channel->immutableProperties()}});

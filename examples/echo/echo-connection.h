@@ -17,13 +17,17 @@
 
 #include <TelepathyQt/Types>
 
+namespace Server {
+class AbstractChannel;
+}
 class EchoTextChannel;
 
 // One echo account's connection. It keeps what the library leaves to the
-// connection manager: the status, the contact handles, the presences, the
-// contact list with names and pictures, and the open channels. Every
-// contact on the echo network answers each message with the same text;
-// Carol keeps stepping away and coming back.
+// connection manager: the status, the contact and room handles, the
+// presences, the contact list with names and pictures, and the open
+// channels: chats, rooms and room lists. Every contact on the echo network
+// answers each message with the same text, in a chat or in a room; Carol
+// keeps stepping away and coming back.
 //
 // Deriving from the five interface classes is all it takes for the library
 // to export SimplePresence, Aliasing, Avatars, ContactList and
@@ -48,6 +52,7 @@ public:
     static Server::ProtocolDefinition protocolDefinition();
 
     EchoContacts& contacts() { return m_contacts; }
+    EchoContacts& rooms() { return m_rooms; }
     // A message went to @p contact: the contact joins the list.
     void messaged(uint contact);
 
@@ -133,10 +138,17 @@ Q_SIGNALS:
     void finished();
 
 private:
-    int requestTextChannel(const Tp::QualifiedPropertyValueMap& request, bool reuse, bool& yours,
-                           QDBusObjectPath& path, Tp::QualifiedPropertyValueMap& properties);
-    EchoTextChannel* channelTo(uint contact) const;
-    void announce(EchoTextChannel* channel);
+    int requestChannel(const Tp::QualifiedPropertyValueMap& request, bool reuse, bool& yours,
+                       QDBusObjectPath& path, Tp::QualifiedPropertyValueMap& properties);
+    // Starts @p channel and lists it, to be announced after the reply.
+    void open(Server::AbstractChannel* channel);
+    // A request's reply: the channel's path and immutable properties.
+    static void answer(Server::AbstractChannel* channel, QDBusObjectPath& path,
+                       Tp::QualifiedPropertyValueMap& properties);
+    // The text chat or room with @p target, a handle of @p handleType.
+    EchoTextChannel* channelTo(uint handleType, uint target) const;
+    void announce(Server::AbstractChannel* channel);
+    EchoContacts& handlesOf(uint handleType);
     void setStatus(uint status);
     Tp::SimplePresence presenceOf(uint contact) const;
     bool connected() const;
@@ -147,6 +159,7 @@ private:
     void regroup(const QStringList& create, const QMap<uint, QStringList>& memberships);
 
     EchoContacts m_contacts;
+    EchoContacts m_rooms;
     uint m_selfHandle = 0;
     uint m_status;
     bool m_finished = false;
@@ -155,7 +168,7 @@ private:
     uint m_carol = 0;
     bool m_carolAway = false;
     QTimer m_carolTimer;
-    QList<EchoTextChannel*> m_channels;
+    QList<Server::AbstractChannel*> m_channels;
     uint m_nextChannel = 1;
 };
 

@@ -171,8 +171,8 @@ MessagePartList EchoTextChannel::partsOf(const Message& message) const
     MessagePart header;
     header.insert(QStringLiteral("pending-message-id"), wrap(message.id));
     header.insert(QStringLiteral("message-token"), wrap(message.token));
-    header.insert(QStringLiteral("message-sender"), wrap(m_target));
-    header.insert(QStringLiteral("message-sender-id"), wrap(m_connection->contacts().identifier(m_target)));
+    header.insert(QStringLiteral("message-sender"), wrap(message.sender));
+    header.insert(QStringLiteral("message-sender-id"), wrap(m_connection->contacts().identifier(message.sender)));
     header.insert(QStringLiteral("message-received"), wrap(qint64(message.timestamp)));
     header.insert(QStringLiteral("message-type"), wrap(message.type));
     MessagePart content;
@@ -195,11 +195,20 @@ void EchoTextChannel::sent(uint type, const QString& text, const MessagePartList
     header.insert(QStringLiteral("message-sent"), wrap(qint64(timestamp)));
     emit Sent(timestamp, type, text);
     emit MessageSent(signalled, flags, token);
-    m_connection->messaged(m_target);
-    QTimer::singleShot(0, this, [this, type, text]() { echo(type, text); });
+    respond(type, text);
 }
 
-void EchoTextChannel::echo(uint type, const QString& text)
+void EchoTextChannel::respond(uint type, const QString& text)
+{
+    m_connection->messaged(m_target);
+    setChatState(m_target, Tp::ChannelChatStateComposing);
+    QTimer::singleShot(0, this, [this, type, text]() {
+        deliver(m_target, type, text);
+        setChatState(m_target, Tp::ChannelChatStateActive);
+    });
+}
+
+void EchoTextChannel::deliver(uint sender, uint type, const QString& text)
 {
     if (m_closed)
         return;
@@ -207,11 +216,28 @@ void EchoTextChannel::echo(uint type, const QString& text)
         emit LostMessage();
         return;
     }
-    Message message{m_nextMessage++, now(), type, text, QString()};
+    Message message{m_nextMessage++, now(), type, text, QString(), sender};
     message.token = QStringLiteral("echo-%1").arg(message.id);
     m_pending << message;
-    emit Received(message.id, message.timestamp, m_target, message.type, 0, message.text);
+    emit Received(message.id, message.timestamp, sender, message.type, 0, message.text);
     emit MessageReceived(partsOf(message));
+}
+
+void EchoTextChannel::setChatState(uint contact, uint state)
+{
+    if (m_closed || m_states.value(contact, Tp::ChannelChatStateInactive) == state)
+        return;
+    if (state == Tp::ChannelChatStateInactive)
+        m_states.remove(contact);
+    else
+        m_states.insert(contact, state);
+    emit ChatStateChanged(contact, state);
+}
+
+void EchoTextChannel::reopenedBy(uint initiator)
+{
+    m_requested = false;
+    m_initiator = initiator;
 }
 
 bool EchoTextChannel::namesMessage(const QString& messageId) const
@@ -275,7 +301,8 @@ int EchoTextChannel::ListPendingMessages(bool Clear, Tp::PendingTextMessageList&
         return Server::ErrorCode::Cancelled;
     Tp::UIntList ids;
     for (const Message& message : qAsConst(m_pending)) {
-        messages << Tp::PendingTextMessage{message.id, message.timestamp, m_target, message.type, 0, message.text};
+        messages << Tp::PendingTextMessage{message.id, message.timestamp, message.sender, message.type, 0,
+                                           message.text};
         ids << message.id;
     }
     if (Clear)
@@ -426,5 +453,22 @@ int EchoTextChannel::SendReadReport(const QString& messageId, const QString& to,
     });
     if (isRead && message != m_pending.cend())
         acknowledge({message->id});
+    return 0;
+}
+
+// ---- ChatState ------------------------------------------------------------
+
+Tp::ChatStateMap EchoTextChannel::chatStates()
+{
+    return m_states;
+}
+
+int EchoTextChannel::SetChatState(uint State)
+{
+    if (m_closed)
+        return Server::ErrorCode::Cancelled;
+    // The library has refused Gone and states that do not exist. The echo
+    // network takes every state; the user's own is shown like the others'.
+    setChatState(m_connection->selfHandle(), State);
     return 0;
 }

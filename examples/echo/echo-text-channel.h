@@ -2,6 +2,7 @@
 #define VESKO_ECHO_TEXT_CHANNEL_H
 
 #include <telepathy-vesko/server/abstract-channel.h>
+#include <telepathy-vesko/server/abstract-channel-interface-chat-state.h>
 #include <telepathy-vesko/server/abstract-channel-interface-download.h>
 #include <telepathy-vesko/server/abstract-channel-interface-message.h>
 #include <telepathy-vesko/server/abstract-channel-type-text.h>
@@ -16,14 +17,17 @@ class ChannelInterfaceMessageAdaptor;
 class EchoConnection;
 class EchoDownloads;
 
-// A text chat with one contact, who sends every message straight back.
-// The channel is the Text type with the Messages interface (both views of
-// one queue of pending messages), and the library's Download and Progress
-// interfaces, which fetch a message's attachment into the cache folder.
+// A text chat with one contact, who types for a moment and then sends
+// every message straight back. The channel is the Text type with the
+// Messages interface (both views of one queue of pending messages), the
+// library's Download and Progress interfaces, which fetch a message's
+// attachment into the cache folder, and ChatState, whose adaptor comes with
+// its interface class.
 class EchoTextChannel : public Server::AbstractChannel,
                         public Server::AbstractChannelTypeText,
                         public Server::AbstractChannelInterfaceMessage,
-                        public Server::AbstractChannelInterfaceDownload
+                        public Server::AbstractChannelInterfaceDownload,
+                        public Server::AbstractChannelInterfaceChatState
 {
     Q_OBJECT
 
@@ -69,6 +73,10 @@ public:
     void CancelAll() override;
     int SendReadReport(const QString& messageId, const QString& to, bool isRead) override;
 
+    // org.freedesktop.Telepathy.Channel.Interface.ChatState
+    Tp::ChatStateMap chatStates() override;
+    int SetChatState(uint State) override;
+
 Q_SIGNALS:
     // Text
     void LostMessage();
@@ -84,8 +92,26 @@ Q_SIGNALS:
     void Completed(const QString& Message_Id, uint Status_Code);
     // Progress
     void ActualProgressState(uint progressStage, uint progressValue, const QString& progressToken);
+    // ChatState
+    void ChatStateChanged(uint Contact, uint State);
     // After Closed: the channel has left the bus and may be deleted.
     void withdrawn();
+
+protected:
+    EchoConnection* connection() const { return m_connection; }
+    bool isClosed() const { return m_closed; }
+    int pendingCount() const { return m_pending.size(); }
+    // Who sent the first message that waits; 0 when none waits.
+    uint firstPendingSender() const { return m_pending.isEmpty() ? 0 : m_pending.first().sender; }
+    // Comes back unrequested, opened by @p initiator.
+    void reopenedBy(uint initiator);
+    // What the other side does with a message the user sent: the contact
+    // types, then sends it back at the next turn of the event loop.
+    virtual void respond(uint type, const QString& text);
+    // A message from @p sender arrives.
+    void deliver(uint sender, uint type, const QString& text);
+    // @p contact is now in @p state (a Tp::ChannelChatState).
+    void setChatState(uint contact, uint state);
 
 private:
     struct Message
@@ -95,6 +121,7 @@ private:
         uint type;
         QString text;
         QString token;
+        uint sender;
     };
     // A SendMessage call whose answer waits for the next turn of the loop.
     struct DelayedSend
@@ -106,7 +133,6 @@ private:
     static Tp::UIntList messageTypes();
     MessagePartList partsOf(const Message& message) const;
     void sent(uint type, const QString& text, const MessagePartList& parts, uint flags, const QString& token);
-    void echo(uint type, const QString& text);
     void acknowledge(const Tp::UIntList& ids);
     bool namesMessage(const QString& messageId) const;
 
@@ -120,6 +146,7 @@ private:
     QList<Message> m_pending;
     QHash<QString, DelayedSend> m_delayedSends; // by token
     uint m_nextMessage = 1;
+    Tp::ChatStateMap m_states; // of those not Inactive
 };
 
 #endif

@@ -43,6 +43,7 @@ const QString ifaceText = QStringLiteral("org.freedesktop.Telepathy.Channel.Type
 const QString ifaceMessages = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages");
 const QString ifaceDownload = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Download");
 const QString ifaceProgress = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Progress");
+const QString ifaceRoomList = QStringLiteral("org.freedesktop.Telepathy.Channel.Type.RoomList");
 
 const QString errorPrefix = QStringLiteral("org.freedesktop.Telepathy.Error.");
 
@@ -307,8 +308,10 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("argument");
         QTest::addColumn<QString>("error");
         const QVariant unknown = uints({999});
-        QTest::newRow("request room handles") << "RequestHandles" << 2u << QVariant(QStringList{QStringLiteral("room")})
-                                              << "NotImplemented";
+        QTest::newRow("request group handles") << "RequestHandles" << 4u << QVariant(QStringList{QStringLiteral("g")})
+                                               << "NotImplemented";
+        QTest::newRow("request an invalid room") << "RequestHandles" << 2u << QVariant(QStringList{QStringLiteral("a b")})
+                                                 << "InvalidHandle";
         QTest::newRow("request handle type 0") << "RequestHandles" << 0u << QVariant(QStringList{QStringLiteral("x")})
                                                << "InvalidArgument";
         QTest::newRow("request handle type 9") << "RequestHandles" << 9u << QVariant(QStringList{QStringLiteral("x")})
@@ -423,10 +426,14 @@ private Q_SLOTS:
         QTest::newRow("no handle type") << QVariantMap{{channelKey("ChannelType"), ifaceText},
                                                        {channelKey("TargetID"), contact}}
                                         << "NotImplemented";
-        QTest::newRow("room") << QVariantMap{{channelKey("ChannelType"), ifaceText},
-                                             {channelKey("TargetHandleType"), 2u},
-                                             {channelKey("TargetID"), contact}}
-                              << "NotImplemented";
+        QTest::newRow("room list with a target") << QVariantMap{{channelKey("ChannelType"), ifaceRoomList},
+                                                                {channelKey("TargetHandleType"), 0u},
+                                                                {channelKey("TargetID"), contact}}
+                                                 << "InvalidArgument";
+        QTest::newRow("room list to a contact") << QVariantMap{{channelKey("ChannelType"), ifaceRoomList},
+                                                               {channelKey("TargetHandleType"), 1u},
+                                                               {channelKey("TargetID"), contact}}
+                                                << "NotImplemented";
         QTest::newRow("unknown property") << textRequest({{channelKey("TargetID"), contact},
                                                           {QStringLiteral("com.example.Colour"), QStringLiteral("red")}})
                                           << "NotImplemented";
@@ -464,7 +471,7 @@ private Q_SLOTS:
 
         const RequestableChannelClassList classes = argumentAs<RequestableChannelClassList>(
             getProperty(connection.bus, connection.path, ifaceRequests, QStringLiteral("RequestableChannelClasses")));
-        QCOMPARE(classes.size(), 1);
+        QCOMPARE(classes.size(), 3); // chats, rooms, room lists; the rooms' own test has the other two
         QCOMPARE(classes.first().fixedProperties.value(channelKey("ChannelType")).toString(), ifaceText);
         QCOMPARE(classes.first().fixedProperties.value(channelKey("TargetHandleType")).toUInt(), 1u);
         QVERIFY(classes.first().allowedProperties.contains(channelKey("TargetID")));
@@ -485,7 +492,8 @@ private Q_SLOTS:
         QCOMPARE(properties.value(channelKey("InitiatorID")).toString(), QStringLiteral("heidi@example.com"));
         QCOMPARE(properties.value(channelKey("Requested")).toBool(), true);
         QCOMPARE(qdbus_cast<QStringList>(properties.value(channelKey("Interfaces"))),
-                 (QStringList{ifaceMessages, ifaceDownload, ifaceProgress}));
+                 (QStringList{ifaceMessages, ifaceDownload, ifaceProgress,
+                              QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.ChatState")}));
         QCOMPARE(qdbus_cast<Tp::UIntList>(properties.value(ifaceMessages + QLatin1String(".MessageTypes"))),
                  (Tp::UIntList{0, 1, 2}));
         QCOMPARE(qdbus_cast<QStringList>(properties.value(ifaceMessages + QLatin1String(".SupportedContentTypes"))),

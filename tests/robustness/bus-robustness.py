@@ -62,6 +62,9 @@ CONTACT_IFACES = [SIMPLE_PRESENCE_IFACE, ALIASING_IFACE, AVATARS_IFACE, CONTACT_
 SERVER_AUTH_TYPE = TP + '.Channel.Type.ServerAuthentication'
 SASL_IFACE = TP + '.Channel.Interface.SASLAuthentication'
 PASSWORD_MECHANISM = 'X-TELEPATHY-PASSWORD'
+TEXT_IFACE = TP + '.Channel.Type.Text'
+GROUP_IFACE = TP + '.Channel.Interface.Group'
+ROOM_LIST_IFACE = TP + '.Channel.Type.RoomList'
 PROPS_IFACE = 'org.freedesktop.DBus.Properties'
 INTROSPECTABLE = 'org.freedesktop.DBus.Introspectable'
 PEER = 'org.freedesktop.DBus.Peer'
@@ -83,6 +86,14 @@ TELEPATHY_PROPERTIES = {
     TP + '.Channel.Interface.Messages': {'SupportedContentTypes': 'as', 'MessageTypes': 'au',
                                          'MessagePartSupportFlags': 'u', 'DeliveryReportingSupport': 'u',
                                          'PendingMessages': 'aaa{sv}'},
+    GROUP_IFACE: {'GroupFlags': 'u', 'HandleOwners': 'a{uu}', 'LocalPendingMembers': 'a(uuus)', 'Members': 'au',
+                  'RemotePendingMembers': 'au', 'SelfHandle': 'u', 'MemberIdentifiers': 'a{us}'},
+    TP + '.Channel.Interface.Room2': {'RoomName': 's', 'Server': 's', 'Creator': 's', 'CreatorHandle': 'u',
+                                      'CreationTimestamp': 'x'},
+    TP + '.Channel.Interface.Subject2': {'Subject': 's', 'Actor': 's', 'ActorHandle': 'u', 'Timestamp': 'x',
+                                         'CanSet': 'b'},
+    TP + '.Channel.Interface.ChatState': {'ChatStates': 'a{uu}'},
+    ROOM_LIST_IFACE: {'Server': 's'},
 }
 
 METHOD_RETURN = dbus.lowlevel.MESSAGE_TYPE_METHOD_RETURN
@@ -681,11 +692,16 @@ class World:
                 args.room_prefix if room else '', index, self.contact_suffix)))
         if not self.channels:
             raise Failure('the connection offers no requestable channel class')
-        # A message waits on each text channel, for the calls that take a pending message id.
-        text_channels = [path for index, path in enumerate(self.channels)
-                         if self.classes[index][0].get(CHANNEL_IFACE + '.ChannelType') == TP + '.Channel.Type.Text']
-        for path in text_channels:
-            s.call_ok(self.conn_bus, path, TP + '.Channel.Type.Text', 'Send', 'us', [dbus.UInt32(0), 'seed'])
+        # The chats and rooms (a room list has no text); a message waits on
+        # each of them, for the calls that take a pending message id.
+        self.text_channels = [path for index, path in enumerate(self.channels)
+                              if self.classes[index][0].get(CHANNEL_IFACE + '.ChannelType') == TEXT_IFACE]
+        for path in self.text_channels:
+            s.call_ok(self.conn_bus, path, TEXT_IFACE, 'Send', 'us', [dbus.UInt32(0), 'seed'])
+        # A contact other than the user, for the members of rooms.
+        self.peer_handle = s.call_ok(self.conn_bus, self.conn_path, CONN_IFACE, 'RequestHandles', 'uas',
+                                     [dbus.UInt32(1), dbus.Array(['robust-peer-0' + self.contact_suffix],
+                                                                 signature='s')])[0][0]
         self.targets = [Target(s, 'manager', s.cm_bus, s.cm_path),
                         Target(s, 'connection', self.conn_bus, self.conn_path)]
         self.targets += [Target(s, 'channel', self.conn_bus, path) for path in self.channels]
@@ -839,6 +855,10 @@ class World:
                                                                         'http://example.invalid/robust'],
             (TP + '.Channel.Interface.Download', 'Cancel'): lambda: ['robust-msg-1'],
             (TP + '.Channel.Interface.Download', 'SendReadReport'): lambda: ['robust-msg-1', peer, True],
+            # A room's members: a peer is invited.
+            (GROUP_IFACE, 'AddMembers'): lambda: [dbus.Array([self.peer_handle], signature='u'), 'robust'],
+            (GROUP_IFACE, 'GetHandleOwners'): lambda: [dbus.Array([self.self_handle], signature='u')],
+            (TP + '.Channel.Interface.ChatState', 'SetChatState'): lambda: [dbus.UInt32(4)],
         }
         if key in known:
             return known[key]()
@@ -907,6 +927,9 @@ class World:
 DELAYED = {'SendMessage', 'GetPendingMessageContent'}
 # Calls that end their object (leaving a room ends its channel) come last.
 DESTRUCTIVE = {(CHANNEL_IFACE, 'Close'), (CONN_IFACE, 'Disconnect'), (CHANNEL_IFACE + '.Interface.Destroyable', 'Destroy')}
+# Members whose arguments may name the user, who then leaves the room: the
+# edge values (arrays of handle 1) would close it before the other calls.
+LEAVING = {(GROUP_IFACE, 'RemoveMembers'), (GROUP_IFACE, 'RemoveMembersWithReason')}
 
 
 def own_interfaces(target):
@@ -1078,6 +1101,8 @@ def attack_edges(session, world):
     for target in world.targets:
         for interface, (methods, _) in all_interfaces(target).items():
             for method in methods:
+                if (interface, method.name) in LEAVING:
+                    continue
                 if (interface, method.name) in DESTRUCTIVE or (interface, method.name) == (CM_IFACE,
                                                                                          'RequestConnection'):
                     # A new connection for every edge value would only test the bus.
@@ -1123,7 +1148,7 @@ def attack_vanishing(session, world):
                                         world.right_args(target, method),
                                         'vanishing caller of %s.%s on %s' % (interface, method.name, target.path))
     # Many callers of the delayed SendMessage go away before its answer.
-    for path in world.channels:
+    for path in world.text_channels:
         for i in range(50):
             session.send_and_vanish(world.conn_bus, path, TP + '.Channel.Interface.Messages', 'SendMessage',
                                     'aa{sv}u', [message_parts('vanish %d' % i), dbus.UInt32(0)],
@@ -1322,6 +1347,11 @@ def run_attack(session, args):
                 session.send_async(session.client, target.bus_name, target.path, messages, 'SendMessage', 'aa{sv}u',
                                    [message_parts(text), dbus.UInt32(0)],
                                    'SendMessage %d just before Close on %s' % (i, target.path))
+        # The user leaves a room: the reply, then the change and the closing.
+        if target.kind == 'channel' and GROUP_IFACE in target.interfaces:
+            session.send_async(session.client, target.bus_name, target.path, GROUP_IFACE, 'RemoveMembers', 'aus',
+                               [dbus.Array([world.self_handle], signature='u'), 'leaving'],
+                               'RemoveMembers of the user just before Close on %s' % target.path)
         if target.kind == 'connection' and world.classes:
             for i in range(3):
                 session.send_async(session.client, target.bus_name, target.path, REQUESTS_IFACE, 'EnsureChannel',
@@ -1360,7 +1390,7 @@ def attack_download_paths(session, world, args):
     ids = ['../../etc/x', '../outside', '../../outside-target', outside, '/etc/robust-x', '..', '.', '',
            'a/../../b', 'sub/dir/x', '%2e%2e%2fx', '..\\..\\x', '~/x', '\u2025/x', 'x' * 300]
     before = snapshot(session.workdir, exclude=folder)
-    for path in world.channels:
+    for path in world.text_channels:
         for message_id in ids:
             for url in ('file://' + source, 'http://127.0.0.1:9/none'):
                 session.raw_call(session.client, world.conn_bus, path, TP + '.Channel.Interface.Download',
