@@ -3,21 +3,16 @@
 
 #include "properties-changed-p.h"
 
-#include "abstract-service.h"
-
-#include <QDBusMessage>
+#include "service-signals-p.h"
 
 namespace Server {
 
 void sendPropertiesChanged(AbstractService* service, const QString& interface, const QVariantMap& changed)
 {
-    if (!service || !service->isPublished() || changed.isEmpty())
+    if (!service || changed.isEmpty())
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(service->getObjectPath(),
-                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
-    signal << interface << changed << QStringList();
-    service->sendReply(signal);
+    sendServiceSignal(service, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                      {interface, changed, QStringList()});
 }
 
 } // namespace Server
