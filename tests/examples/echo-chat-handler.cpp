@@ -21,11 +21,12 @@ void EchoChatHandler::handleChannels(const Tp::MethodInvocationContextPtr<>& con
 }
 
 Tp::SharedPtr<EchoChatHandler> EchoChatHandler::registerAs(const QString& name, Tp::ClientRegistrarPtr& registrar,
-                                                           const Tp::ChannelClassSpecList& filters)
+                                                           const Tp::ChannelClassSpecList& filters,
+                                                           const Tp::Features& features)
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
-    channels->addCommonFeatures(Tp::Channel::FeatureCore);
+    channels->addCommonFeatures(Tp::Features(Tp::Channel::FeatureCore) | features);
     registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
                                             channels, Tp::ContactFactory::create());
     Tp::SharedPtr<EchoChatHandler> handler(new EchoChatHandler(filters));

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""logged-text-events.py ACCOUNT_PATH CONTACT_ID: prints the text events that
-telepathy-logger keeps for one account's chats with one contact, read
+"""logged-text-events.py ACCOUNT_PATH ID [room]: prints the text events that
+telepathy-logger keeps for one account's chats with one contact (or, with
+"room", in one room), read
 through its own library (gi TelepathyLogger), one JSON object a line:
 {"text", "sender", "sender_self", "receiver", "receiver_self", "type"}.
 Exits 1 when the log cannot be read."""
@@ -17,11 +18,12 @@ from gi.repository import GLib, TelepathyGLib, TelepathyLogger  # noqa: E402
 
 def main():
     account_path, contact = sys.argv[1], sys.argv[2]
+    kind = TelepathyLogger.EntityType.ROOM if sys.argv[3:] == ['room'] else TelepathyLogger.EntityType.CONTACT
     loop = GLib.MainLoop()
     result = {'events': None, 'error': None}
     manager = TelepathyLogger.LogManager.dup_singleton()
     account = TelepathyGLib.SimpleClientFactory.new(None).ensure_account(account_path, {})
-    entity = TelepathyLogger.Entity.new(contact, TelepathyLogger.EntityType.CONTACT, contact, '')
+    entity = TelepathyLogger.Entity.new(contact, kind, contact, '')
     text = TelepathyLogger.EventTypeMask.TEXT
 
     def finish(error=None, events=None):
