@@ -101,6 +101,9 @@ bool DesktopSession::start(QString* error)
 
     // Every client draws without GL and speaks to the accessibility bus; no
     // wallet asks to be set up (ktp-auth-handler's would cover the window).
+    // Qt WebEngine, which draws KDE's text UI's chat view, runs as root (on
+    // CI) only without its sandbox, and shows its pages to the accessibility
+    // bus only when asked.
     const StringMap environment{
         {QStringLiteral("DISPLAY"), m_display},
         {QStringLiteral("GDK_BACKEND"), QStringLiteral("x11")},
@@ -111,6 +114,8 @@ bool DesktopSession::start(QString* error)
         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
         {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1")},
         {QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1")},
+        {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1")},
+        {QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--force-renderer-accessibility")},
     };
     for (auto it = environment.constBegin(); it != environment.constEnd(); ++it)
         qputenv(it.key().toLatin1().constData(), it.value().toUtf8());
