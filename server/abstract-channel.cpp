@@ -1,5 +1,6 @@
 #include "abstract-channel.h"
 
+#include "abstract-service-p.h"
 #include "channel-properties-p.h"
 
 #include "abstract-channel-interface-chat-state.h"
@@ -59,6 +60,8 @@ AbstractChannel::~AbstractChannel() = default;
 
 void AbstractChannel::startService()
 {
+    if (AbstractServicePrivate::refuseOtherThread(this))
+        return;
     // One adaptor, however often the channel is published.
     if (!findChild<ChannelAdaptor*>(QString(), Qt::FindDirectChildrenOnly))
         new ChannelAdaptor(this);

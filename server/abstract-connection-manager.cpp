@@ -1,6 +1,7 @@
 #include "abstract-connection-manager.h"
 
 #include "abstract-protocol.h"
+#include "abstract-service-p.h"
 #include "bus-connections-p.h"
 #include "debug-service.h"
 
@@ -36,6 +37,8 @@ AbstractConnectionManager::~AbstractConnectionManager() = default;
 
 void AbstractConnectionManager::startService()
 {
+    if (AbstractServicePrivate::refuseOtherThread(this))
+        return;
     // One adaptor, however often the manager is published.
     if (!findChild<ConnectionManagerAdaptor*>(QString(), Qt::FindDirectChildrenOnly))
         new ConnectionManagerAdaptor(this);

@@ -1,4 +1,5 @@
 #include "abstract-connection.h"
+#include "abstract-service-p.h"
 
 #include <telepathy-vesko/adaptors/connection-adaptor.h>
 #include <telepathy-vesko/adaptors/connection-interface-aliasing-adaptor.h>
@@ -36,6 +37,8 @@ AbstractConnection::~AbstractConnection() = default;
 
 void AbstractConnection::startService()
 {
+    if (AbstractServicePrivate::refuseOtherThread(this))
+        return;
     // Published anew after leaveBus(), the connection keeps the adaptors and
     // interface names it got the first time.
     if (findChild<ConnectionAdaptor*>(QString(), Qt::FindDirectChildrenOnly)) {

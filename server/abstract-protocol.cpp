@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "abstract-protocol.h"
+#include "abstract-service-p.h"
 
 #include "abstract-connection-manager.h"
 #include "abstract-protocol-interface-addressing.h"
@@ -46,6 +47,8 @@ AbstractProtocol::~AbstractProtocol() = default;
 
 void AbstractProtocol::startService()
 {
+    if (AbstractServicePrivate::refuseOtherThread(this))
+        return;
     // Published anew, the object keeps the adaptors it got the first time.
     if (!findChild<ProtocolAdaptor*>(QString(), Qt::FindDirectChildrenOnly)) {
         new ProtocolAdaptor(this);

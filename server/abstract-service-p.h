@@ -25,6 +25,11 @@ public:
 
     static AbstractServicePrivate* get(const AbstractService* service) { return service->d.get(); }
 
+    // Refuses to publish @p service outside the thread that owns the
+    // application (or without one): says why in publishError(), and warns
+    // the first time. Returns whether it refused.
+    static bool refuseOtherThread(AbstractService* service);
+
     // Gives up the share of the named connection, if the service has one.
     // A service that leaves for good keeps its copy while other services
     // keep the connection open, so that it can still answer the calls it

@@ -9,6 +9,7 @@
 #include "pending-call-p.h"
 #include "service-signals-p.h"
 
+#include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
@@ -16,6 +17,9 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QSet>
+#include <QThread>
+
+#include <atomic>
 
 namespace Server {
 
@@ -151,8 +155,30 @@ AbstractService::~AbstractService()
     d->leaveConnection(this, false);
 }
 
+bool AbstractServicePrivate::refuseOtherThread(AbstractService* service)
+{
+    // The library's tables (bus connections, calls running, types checked)
+    // are kept without locks: services live in one thread.
+    const QCoreApplication* application = QCoreApplication::instance();
+    const QThread* home = application ? application->thread() : nullptr;
+    if (home && QThread::currentThread() == home && service->thread() == home)
+        return false;
+    AbstractServicePrivate* d = get(service);
+    d->published = false;
+    d->publishError = QStringLiteral("Not publishing ") + QLatin1String(service->metaObject()->className())
+        + QLatin1Char(' ') + logged(d->name)
+        + (home ? QStringLiteral(" - services live in the thread that owns QCoreApplication; start them there")
+                : QStringLiteral(" - services live in the thread that owns QCoreApplication, and there is none yet"));
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true))
+        qCWarning(lcVesko).noquote() << d->publishError << "(said once for all such services)";
+    return true;
+}
+
 void AbstractService::startService()
 {
+    if (AbstractServicePrivate::refuseOtherThread(this))
+        return;
     const QString busName = getBusName();
     const QString path = getObjectPath();
     d->published = false;

@@ -27,6 +27,11 @@ class AbstractServicePrivate;
  * and closes it when the last of them leaves the bus for good (leaveBus())
  * or is destroyed. Adaptors answer failed calls through checkForError(),
  * which turns an error code into a D-Bus error reply.
+ *
+ * Services live in the thread that owns the QCoreApplication: create, start
+ * and delete them there, and their calls are delivered there. The library
+ * keeps its tables without locks; a service of another thread is not
+ * published.
  */
 class TELEPATHY_VESKO_EXPORT AbstractService : public QObject
 {
@@ -46,7 +51,10 @@ public:
      * claims the bus name (unless its bus connection owns it already).
      * Whether that worked is told by isPublished() and publishError(), and by
      * a warning. It also warns about each D-Bus type its adaptors carry that
-     * is not registered, naming the call that registers it.
+     * is not registered, naming the call that registers it. Called in
+     * another thread than the application's, or for a service that lives in
+     * another thread, it publishes nothing (publishError() says why; the
+     * first such call also warns).
      */
     virtual void startService();
     /**

@@ -1,3 +1,5 @@
+#include "fake-connection.h"
+#include "log-collector.h"
 #include "virtual-slot.h"
 
 #include <telepathy-vesko/server/abstract-service.h>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScopedPointer>
+#include <QThread>
 
 #include <climits>
 
@@ -638,6 +641,47 @@ private Q_SLOTS:
         service.startService();
         QVERIFY(service.isPublished());
         QVERIFY(ownedByItsConnection(service.getBusName()));
+    }
+
+    // Services live in the application's thread: one started in another
+    // thread, or started elsewhere while it belongs to another, is not
+    // published, says why, and only the first refusal warns.
+    void startedFromAnotherThread()
+    {
+        LogCollector log;
+        bool published = true;
+        QString why;
+        bool owned = true;
+        QScopedPointer<QThread> worker(QThread::create([&]() {
+            FakeConnection connection(QStringLiteral("cm"), QStringLiteral("proto"), QStringLiteral("worker"));
+            connection.startService();
+            published = connection.isPublished();
+            why = connection.publishError();
+            owned = hasOwner(connection.getBusName());
+        }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QVERIFY(!published);
+        QVERIFY2(why.contains(QLatin1String("thread that owns QCoreApplication")), qPrintable(why));
+        QVERIFY(!owned);
+
+        FakeConnection mine(QStringLiteral("cm"), QStringLiteral("proto"), QStringLiteral("mine"));
+        worker.reset(QThread::create([&]() {
+            mine.startService();
+            published = mine.isPublished();
+        }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QVERIFY(!published);
+        QVERIFY(!mine.publishError().isEmpty());
+        QVERIFY(!hasOwner(mine.getBusName()));
+        QCOMPARE(log.messages(QtWarningMsg).size(), 1);
+        QVERIFY(log.messages(QtWarningMsg).first().contains(QLatin1String("worker")));
+
+        // In its own thread the same service is published.
+        mine.startService();
+        QVERIFY(mine.isPublished());
+        QVERIFY(mine.publishError().isEmpty());
     }
 };
 
