@@ -157,7 +157,7 @@ struct Writer
                 }
                 groups += it.key() + QLatin1Char(' ') + signature + QLatin1Char('=') + value + QLatin1Char('\n');
             }
-            groups += QStringLiteral("allowed=") + list(channelClass.allowedProperties) + QLatin1Char('\n');
+            groups += QStringLiteral("allowed=") + list(channelClass.allowedProperties) + QStringLiteral("\n\n");
         }
         return groups;
     }

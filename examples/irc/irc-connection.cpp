@@ -17,11 +17,6 @@
 
 using namespace Server;
 
-namespace {
-
-// Room for the prefix a server puts before a line it relays: 512 bytes in all.
-const int maximumPayload = 400;
-
 Tp::SimpleStatusSpecMap ircStatuses()
 {
     return {{QStringLiteral("available"), {Tp::ConnectionPresenceTypeAvailable, true, true}},
@@ -29,6 +24,12 @@ Tp::SimpleStatusSpecMap ircStatuses()
             {QStringLiteral("offline"), {Tp::ConnectionPresenceTypeOffline, false, false}},
             {QStringLiteral("unknown"), {Tp::ConnectionPresenceTypeUnknown, false, false}}};
 }
+
+namespace {
+
+// Room for the prefix a server puts before a line it relays: 512 bytes in all.
+const int maximumPayload = 400;
+
 
 // @p text cut into pieces of at most maximumPayload bytes of UTF-8, at
 // character boundaries.

@@ -36,6 +36,9 @@ struct IrcAccount
     uint keepaliveInterval = 30; // seconds between PINGs; 0: none
 };
 
+// The statuses of an IRC connection.
+Tp::SimpleStatusSpecMap ircStatuses();
+
 // One account's session with an IRC server. Everything comes through one
 // socket: each line the server sends is parsed and dispatched on its
 // command to one handler below, which feeds the library's stores and

@@ -4,6 +4,7 @@
 #include "irc-manager.h"
 
 #include "irc-connection.h"
+#include "irc-line.h"
 
 #include <telepathy-vesko/server/error-code.h>
 
@@ -11,29 +12,44 @@
 
 namespace {
 
-Tp::ParamSpecList parameters()
+// The parameters other IRC managers take, the statuses and channels an IRC
+// connection has, and how nicknames compare: the manager's Protocol object
+// and its .manager file are made from this.
+Server::ProtocolDefinition ircProtocol()
 {
-    const uint required = Tp::ConnMgrParamFlagRequired;
-    const uint hasDefault = Tp::ConnMgrParamFlagHasDefault;
-    const QDBusVariant none{QString()};
-    return {
-        {QStringLiteral("account"), required, QStringLiteral("s"), none},
-        {QStringLiteral("server"), required, QStringLiteral("s"), none},
-        {QStringLiteral("port"), hasDefault, QStringLiteral("q"), QDBusVariant(QVariant::fromValue(quint16(6667)))},
-        {QStringLiteral("password"), Tp::ConnMgrParamFlagSecret, QStringLiteral("s"), none},
-        {QStringLiteral("password-prompt"), hasDefault, QStringLiteral("b"), QDBusVariant(false)},
-        {QStringLiteral("username"), 0, QStringLiteral("s"), none},
-        {QStringLiteral("fullname"), 0, QStringLiteral("s"), none},
-        {QStringLiteral("quit-message"), 0, QStringLiteral("s"), none},
-        {QStringLiteral("use-ssl"), hasDefault, QStringLiteral("b"), QDBusVariant(false)},
-        {QStringLiteral("keepalive-interval"), hasDefault, QStringLiteral("u"), QDBusVariant(30u)},
-    };
+    Server::ProtocolDefinition irc(QStringLiteral("irc"));
+    irc.setEnglishName(QStringLiteral("IRC"));
+    irc.setIcon(QStringLiteral("im-irc"));
+    irc.setVCardField(QStringLiteral("x-irc"));
+    irc.addParameter(QStringLiteral("account"), QStringLiteral("s"), Tp::ConnMgrParamFlagRequired);
+    irc.addParameter(QStringLiteral("server"), QStringLiteral("s"), Tp::ConnMgrParamFlagRequired);
+    irc.addParameter(QStringLiteral("port"), QStringLiteral("q"), 0, 6667);
+    irc.addParameter(QStringLiteral("password"), QStringLiteral("s"), Tp::ConnMgrParamFlagSecret);
+    irc.addParameter(QStringLiteral("password-prompt"), QStringLiteral("b"), 0, false);
+    irc.addParameter(QStringLiteral("username"), QStringLiteral("s"));
+    irc.addParameter(QStringLiteral("fullname"), QStringLiteral("s"));
+    irc.addParameter(QStringLiteral("quit-message"), QStringLiteral("s"));
+    irc.addParameter(QStringLiteral("use-ssl"), QStringLiteral("b"), 0, false);
+    irc.addParameter(QStringLiteral("keepalive-interval"), QStringLiteral("u"), 0, 30u);
+    irc.setStatuses(ircStatuses());
+    irc.addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
+    irc.addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeRoom);
+    irc.addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST, Tp::HandleTypeNone);
+    irc.setAuthenticationTypes({TP_QT_IFACE_CHANNEL_INTERFACE_SASL_AUTHENTICATION});
+    irc.setNormalizer(normalizeNick);
+    // The same nickname on another server is another account.
+    irc.setAccountIdentifier([](const QVariantMap& parameters) {
+        const QString nick = normalizeNick(parameters.value(QStringLiteral("account")).toString().trimmed());
+        const QString server = parameters.value(QStringLiteral("server")).toString().trimmed().toLower();
+        return nick.isEmpty() || server.isEmpty() ? QString() : nick + QLatin1Char('@') + server;
+    });
+    return irc;
 }
 
 } // namespace
 
 IrcManager::IrcManager()
-    : BaseConnectionManager(QStringLiteral("veskoirc"), QStringLiteral("irc"), parameters())
+    : BaseConnectionManager(QStringLiteral("veskoirc"), {ircProtocol()})
 {
 }
 

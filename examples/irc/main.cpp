@@ -5,6 +5,7 @@
 
 #include "irc-manager.h"
 
+#include <telepathy-vesko/server/manager-file.h>
 #include <telepathy-vesko/server/register-types.h>
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     Server::registerTypes();
     app.setApplicationName(QStringLiteral("veskoirc"));
     IrcManager manager;
+    if (Server::isManagerFileRequested(app.arguments())) // at build time, by vesko_generate_manager_file()
+        return Server::writeManagerFile(manager, app.arguments());
     manager.startService();
     if (!manager.isPublished()) {
         std::fprintf(stderr, "veskoirc: %s\n", qPrintable(manager.publishError()));

@@ -96,6 +96,7 @@ ProtocolDefinition minimalProtocol()
     minimal.setIcon("im-minimal");
     minimal.addParameter("account", "s", Tp::ConnMgrParamFlagRequired);
     minimal.addParameter("password-prompt", "b", 0, false); // ask the user for the password
+    minimal.setAuthenticationTypes({TP_QT_IFACE_CHANNEL_INTERFACE_SASL_AUTHENTICATION});
     minimal.setStatuses(PresenceStore::defaultStatuses());
     minimal.addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
     minimal.setNormalizer(HandleRepository::caseFolded);

@@ -99,6 +99,167 @@ QString protocolForBusName(const QString& protocol)
     return escaped.replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
+
+const QString protocolInterface = QStringLiteral("org.freedesktop.Telepathy.Protocol");
+const QString presenceInterface = QStringLiteral("org.freedesktop.Telepathy.Protocol.Interface.Presence");
+const QString avatarsInterface = QStringLiteral("org.freedesktop.Telepathy.Protocol.Interface.Avatars");
+const QString addressingInterface = QStringLiteral("org.freedesktop.Telepathy.Protocol.Interface.Addressing");
+const QString debugInterface = QStringLiteral("org.freedesktop.Telepathy.Debug");
+const QString debugPath = QStringLiteral("/org/freedesktop/Telepathy/debug");
+
+const char* const protocolProperties[] = {"Interfaces", "Parameters", "ConnectionInterfaces",
+                                          "RequestableChannelClasses", "VCardField", "EnglishName", "Icon",
+                                          "AuthenticationTypes"};
+const char* const avatarProperties[] = {"SupportedAvatarMIMETypes", "MinimumAvatarHeight", "MinimumAvatarWidth",
+                                        "RecommendedAvatarHeight", "RecommendedAvatarWidth", "MaximumAvatarHeight",
+                                        "MaximumAvatarWidth", "MaximumAvatarBytes"};
+
+// A value as RawCaller read it, written out with the types of its variants,
+// to compare two values whichever call they came with.
+QString canonical(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<RawVariant>()) {
+        const RawVariant variant = value.value<RawVariant>();
+        return QLatin1String("<") + variant.signature + QLatin1String(">") + canonical(variant.value);
+    }
+    if (value.userType() == QMetaType::QVariantList) {
+        QStringList items;
+        for (const QVariant& item : value.toList())
+            items << canonical(item);
+        return QLatin1Char('[') + items.join(QLatin1String(", ")) + QLatin1Char(']');
+    }
+    if (value.userType() == QMetaType::QVariantMap) {
+        QStringList items;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            items << it.key() + QLatin1String(": ") + canonical(it.value());
+        return QLatin1Char('{') + items.join(QLatin1String(", ")) + QLatin1Char('}');
+    }
+    if (value.userType() == QMetaType::QStringList)
+        return QLatin1Char('[') + value.toStringList().join(QLatin1String(", ")) + QLatin1Char(']');
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
+// A value of the D-Bus type @p signature as the .manager file writes it,
+// resolved, from the file (@p written) or from the bus (@p served), so that
+// the two compare equal when they mean the same.
+QString fileValue(const QString& signature, const QString& written)
+{
+    const QByteArray type = signature.toLatin1();
+    if (type == "b")
+        return written.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || written == QLatin1String("1")
+            ? QStringLiteral("true")
+            : QStringLiteral("false");
+    if (type == "as" || type == "ao")
+        return ManagerFile::splitList(written).join(QLatin1Char('\n'));
+    if (type == "d")
+        return QString::number(written.toDouble(), 'g', 17);
+    if (type == "y" || type == "q" || type == "u" || type == "t")
+        return QString::number(written.toULongLong());
+    if (type == "n" || type == "i" || type == "x")
+        return QString::number(written.toLongLong());
+    return ManagerFile::unescape(written);
+}
+
+QString servedValue(const QString& signature, const QVariant& value)
+{
+    const QByteArray type = signature.toLatin1();
+    if (type == "b")
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (type == "as")
+        return value.toStringList().join(QLatin1Char('\n'));
+    if (type == "ao") {
+        QStringList paths;
+        for (const QVariant& path : value.toList())
+            paths << pathOf(path);
+        return paths.join(QLatin1Char('\n'));
+    }
+    if (type == "d")
+        return QString::number(value.toDouble(), 'g', 17);
+    if (type == "o")
+        return pathOf(value);
+    return value.toString();
+}
+
+// The channel classes as the file and the bus give them, each written out
+// the same way: the fixed properties, then the allowed ones, sorted.
+QStringList servedClasses(const QVariant& value)
+{
+    QStringList classes;
+    for (const QVariant& entry : value.toList()) {
+        const QVariantList fields = entry.toList();
+        const QVariantMap fixed = fields.value(0).toMap();
+        QStringList parts;
+        for (auto it = fixed.cbegin(); it != fixed.cend(); ++it) {
+            const RawVariant variant = it.value().value<RawVariant>();
+            parts << it.key() + QLatin1Char(' ') + variant.signature + QLatin1Char('=')
+                    + servedValue(variant.signature, variant.value);
+        }
+        QStringList allowed = fields.value(1).toStringList();
+        allowed.sort();
+        classes << parts.join(QLatin1Char('\n')) + QLatin1String("\nallowed=") + allowed.join(QLatin1Char(';'));
+    }
+    classes.sort();
+    return classes;
+}
+
+QStringList fileClasses(const ManagerFile& file, const QStringList& groups)
+{
+    QStringList classes;
+    for (const QString& group : groups) {
+        const QMap<QString, QString> keys = file.rawGroup(group);
+        QStringList parts;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            if (!it.key().contains(QLatin1Char(' ')))
+                continue;
+            const QString signature = it.key().section(QLatin1Char(' '), -1);
+            parts << it.key() + QLatin1Char('=') + fileValue(signature, it.value());
+        }
+        QStringList allowed = file.list(group, QStringLiteral("allowed"));
+        allowed.sort();
+        classes << parts.join(QLatin1Char('\n')) + QLatin1String("\nallowed=") + allowed.join(QLatin1Char(';'));
+    }
+    classes.sort();
+    return classes;
+}
+
+// Whether @p secret is among the texts of @p value, at any depth.
+bool containsText(const QVariant& value, const QString& secret)
+{
+    if (value.userType() == qMetaTypeId<RawVariant>())
+        return containsText(value.value<RawVariant>().value, secret);
+    if (value.userType() == QMetaType::QString)
+        return value.toString().contains(secret);
+    if (value.userType() == QMetaType::QStringList) {
+        for (const QString& text : value.toStringList()) {
+            if (text.contains(secret))
+                return true;
+        }
+        return false;
+    }
+    if (value.userType() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (it.key().contains(secret) || containsText(it.value(), secret))
+                return true;
+        }
+        return false;
+    }
+    if (value.userType() == QMetaType::QVariantList) {
+        for (const QVariant& element : value.toList()) {
+            if (containsText(element, secret))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString qualified(const QString& interface, const char* property)
+{
+    return interface + QLatin1Char('.') + QLatin1String(property);
+}
 } // namespace
 
 Checker::Checker(const Options& options)
@@ -118,12 +279,16 @@ Report Checker::run()
     if (!checkName())
         return m_report;
     const bool reachable = checkManager();
+    if (reachable)
+        checkProtocols();
     checkManagerFile();
     if (reachable && requestConnection()) {
         if (connect())
             checkConnected();
         disconnect();
     }
+    if (reachable)
+        checkDebug();
     checkReplies();
     stopManager();
     return m_report;
@@ -352,17 +517,8 @@ void Checker::checkManagerFile()
                                 .arg(protocol, name, parameter.hasDefault ? QStringLiteral("a") : QStringLiteral("no"),
                                      servedDefault ? QStringLiteral("one") : QStringLiteral("none"));
             } else if (servedDefault) {
-                QString served = defaultValue.userType() == QMetaType::QStringList
-                    ? defaultValue.toStringList().join(QLatin1Char(';'))
-                    : defaultValue.toString();
-                QString written = parameter.defaultValue;
-                if (defaultValue.userType() == QMetaType::Bool) {
-                    written = (written == QLatin1String("1") || written == QLatin1String("true")) ? QStringLiteral("true")
-                                                                                               : QStringLiteral("false");
-                }
-                if (defaultValue.userType() == QMetaType::QStringList && written.endsWith(QLatin1Char(';')))
-                    written.chop(1);
-                if (served != written)
+                const QString served = servedValue(signature, defaultValue);
+                if (fileValue(signature, parameter.defaultValue) != served)
                     problems << QStringLiteral("%1: parameter %2 defaults to \"%3\" in the file, \"%4\" served")
                                     .arg(protocol, name, parameter.defaultValue, served);
             }
@@ -378,6 +534,281 @@ void Checker::checkManagerFile()
                                      "refuses or ignores what it sends: %1")
                           .arg(Report::list(problems, QStringLiteral("; "))));
     }
+
+    problems.clear();
+    QStringList omissions;
+    checkManagerFileProtocols(file, problems, omissions);
+    if (!omissions.isEmpty()) {
+        m_report.warn(QStringLiteral("manager-file.complete"),
+                      QStringLiteral("account dialogs show less while the manager is not running: the .manager file "
+                                     "leaves out %1")
+                          .arg(Report::list(omissions, QStringLiteral(", "))));
+    } else if (!m_protocolObjects.isEmpty()) {
+        m_report.pass(QStringLiteral("manager-file.complete"), QStringLiteral("every property of the Protocol objects"));
+    }
+    if (m_protocolObjects.isEmpty()) {
+        m_report.skip(QStringLiteral("manager-file.protocols"), QStringLiteral("no Protocol objects to compare with"));
+    } else if (problems.isEmpty()) {
+        m_report.pass(QStringLiteral("manager-file.protocols"),
+                      QStringLiteral("names, icons, interfaces, channel classes, statuses, avatar rules and "
+                                     "addressing agree with the Protocol objects"));
+    } else {
+        m_report.fail(QStringLiteral("manager-file.protocols"),
+                      QStringLiteral("account dialogs and Mission Control show what the .manager file says while "
+                                     "the manager is not running, and what its Protocol objects say once it is: %1")
+                          .arg(Report::list(problems, QStringLiteral("; "))));
+    }
+}
+
+void Checker::checkManagerFileProtocols(const ManagerFile& file, QStringList& problems, QStringList& omissions)
+{
+    const QString managerGroup = QStringLiteral("ConnectionManager");
+    if (file.list(managerGroup, QStringLiteral("Interfaces")) != m_managerInterfaces)
+        problems << QStringLiteral("the manager's Interfaces are [%1] in the file, [%2] served")
+                        .arg(file.list(managerGroup, QStringLiteral("Interfaces")).join(QLatin1String(", ")),
+                             m_managerInterfaces.join(QLatin1String(", ")));
+    for (auto it = m_protocolObjects.cbegin(); it != m_protocolObjects.cend(); ++it) {
+        const QString& protocol = it.key();
+        const QString group = QStringLiteral("Protocol ") + protocol;
+        const QVariantMap& served = it.value();
+        const auto property = [&served](const QString& interface, const char* name) {
+            return served.value(qualified(interface, name)).value<RawVariant>().value;
+        };
+        // A key the file leaves out says nothing; one that says otherwise
+        // than the object is wrong.
+        const auto compare = [&](const QString& key, const QString& inFile, const QString& onBus) {
+            if (inFile == onBus)
+                return;
+            if (!file.has(group, key))
+                omissions << QStringLiteral("%1: %2").arg(protocol, key);
+            else
+                problems << QStringLiteral("%1: %2 is \"%3\" in the file, \"%4\" served")
+                                .arg(protocol, key, Report::cut(inFile, 80), Report::cut(onBus, 80));
+        };
+        const auto compareList = [&](const QString& key, const QVariant& onBus) {
+            compare(key, file.list(group, key).join(QLatin1Char(';')), onBus.toStringList().join(QLatin1Char(';')));
+        };
+        for (const char* name : {"Interfaces", "ConnectionInterfaces", "AuthenticationTypes"})
+            compareList(QLatin1String(name), property(protocolInterface, name));
+        for (const char* name : {"VCardField", "EnglishName", "Icon"})
+            compare(QLatin1String(name), file.value(group, QLatin1String(name)),
+                    property(protocolInterface, name).toString());
+        const QStringList inFile = fileClasses(file, file.list(group, QStringLiteral("RequestableChannelClasses")));
+        const QStringList onBus = servedClasses(property(protocolInterface, "RequestableChannelClasses"));
+        if (inFile != onBus && !file.has(group, QStringLiteral("RequestableChannelClasses")))
+            omissions << QStringLiteral("%1: RequestableChannelClasses").arg(protocol);
+        else if (inFile != onBus)
+            problems << QStringLiteral("%1: the requestable channel classes differ (%2 in the file, %3 served)")
+                            .arg(protocol)
+                            .arg(inFile.size())
+                            .arg(onBus.size());
+
+        const QStringList interfaces = property(protocolInterface, "Interfaces").toStringList();
+        QStringList statusesInFile;
+        const QMap<QString, QString> keys = file.rawGroup(group);
+        for (auto key = keys.cbegin(); key != keys.cend(); ++key) {
+            if (key.key().startsWith(QLatin1String("status-")))
+                statusesInFile << key.key().mid(7) + QLatin1Char('=') + key.value().simplified();
+        }
+        QStringList statusesServed;
+        if (interfaces.contains(presenceInterface)) {
+            const QVariantMap statuses = property(presenceInterface, "Statuses").toMap();
+            for (auto status = statuses.cbegin(); status != statuses.cend(); ++status) {
+                const QVariantList spec = status.value().toList();
+                QString text = QString::number(spec.value(0).toUInt());
+                if (spec.value(1).toBool())
+                    text += QLatin1String(" settable");
+                if (spec.value(2).toBool())
+                    text += QLatin1String(" message");
+                statusesServed << status.key() + QLatin1Char('=') + text;
+            }
+        }
+        statusesInFile.sort();
+        statusesServed.sort();
+        if (statusesInFile.isEmpty() && !statusesServed.isEmpty())
+            omissions << QStringLiteral("%1: the statuses").arg(protocol);
+        else if (statusesInFile != statusesServed)
+            problems << QStringLiteral("%1: the statuses are [%2] in the file, [%3] served")
+                            .arg(protocol, Report::list(statusesInFile, QStringLiteral(", ")),
+                                 Report::list(statusesServed, QStringLiteral(", ")));
+        if (interfaces.contains(avatarsInterface)) {
+            compareList(QStringLiteral("SupportedAvatarMIMETypes"), property(avatarsInterface, "SupportedAvatarMIMETypes"));
+            for (const char* name : avatarProperties) {
+                if (qstrcmp(name, "SupportedAvatarMIMETypes") != 0)
+                    compare(QLatin1String(name), fileValue(QStringLiteral("u"), file.value(group, QLatin1String(name))),
+                            property(avatarsInterface, name).toString());
+            }
+        }
+        if (interfaces.contains(addressingInterface)) {
+            compareList(QStringLiteral("AddressableVCardFields"), property(addressingInterface, "AddressableVCardFields"));
+            compareList(QStringLiteral("AddressableURISchemes"), property(addressingInterface, "AddressableURISchemes"));
+        }
+    }
+}
+
+void Checker::checkProtocols()
+{
+    const RawReply manager = getAll(m_managerBus, m_managerPath, TP_QT_IFACE_CONNECTION_MANAGER);
+    const QVariantMap managerProperties = manager.isError ? QVariantMap() : manager.arguments.value(0).toMap();
+    m_managerInterfaces = valueOf(managerProperties, QStringLiteral("Interfaces")).toStringList();
+    const QVariantMap protocols = valueOf(managerProperties, QStringLiteral("Protocols")).toMap();
+    if (protocols.isEmpty()) {
+        m_report.skip(QStringLiteral("protocols.property"),
+                      QStringLiteral("no Protocols property: telepathy-glib, Telepathy-Qt and Mission Control fall "
+                                     "back to ListProtocols and GetParameters"));
+    } else if (QStringList(protocols.keys()) != [this] {
+                   QStringList listed = m_protocols;
+                   listed.sort();
+                   return listed;
+               }()) {
+        m_report.fail(QStringLiteral("protocols.property"),
+                      QStringLiteral("telepathy-glib and Telepathy-Qt take the protocols from Protocols, Mission "
+                                     "Control's older paths from ListProtocols, and they differ: [%1] and [%2]")
+                          .arg(Report::list(protocols.keys(), QStringLiteral(", ")),
+                               Report::list(m_protocols, QStringLiteral(", "))));
+    } else {
+        m_report.pass(QStringLiteral("protocols.property"), QStringLiteral("the protocols of ListProtocols"));
+    }
+
+    QStringList problems;
+    for (const QString& protocol : qAsConst(m_protocols)) {
+        const QString path = m_managerPath + QLatin1Char('/') + protocolForBusName(protocol);
+        const RawReply object = getAll(m_managerBus, path, protocolInterface);
+        const QVariantMap properties = object.isError ? QVariantMap() : object.arguments.value(0).toMap();
+        if (!properties.contains(QStringLiteral("Parameters"))) {
+            if (protocols.contains(protocol))
+                problems << QStringLiteral("%1: Protocols lists it, but there is no Protocol object at %2 (%3)")
+                                .arg(protocol, path, describe(object));
+            continue;
+        }
+        QVariantMap qualifiedProperties;
+        const auto add = [&qualifiedProperties](const QString& interface, const QVariantMap& values) {
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                qualifiedProperties.insert(interface + QLatin1Char('.') + it.key(), it.value());
+        };
+        add(protocolInterface, properties);
+        const QStringList interfaces = valueOf(properties, QStringLiteral("Interfaces")).toStringList();
+        for (const QString& interface : {presenceInterface, avatarsInterface, addressingInterface}) {
+            if (!interfaces.contains(interface))
+                continue;
+            const RawReply more = getAll(m_managerBus, path, interface);
+            if (more.isError || !more.replySerial) {
+                problems << QStringLiteral("%1: Interfaces lists %2, but GetAll of it gave %3")
+                                .arg(protocol, interface, describe(more));
+                continue;
+            }
+            add(interface, more.arguments.value(0).toMap());
+        }
+        m_protocolObjects.insert(protocol, qualifiedProperties);
+
+        if (m_parameters.contains(protocol)
+            && canonical(valueOf(properties, QStringLiteral("Parameters"))) != canonical(QVariant(m_parameters.value(protocol))))
+            problems << QStringLiteral("%1: Parameters differs from what GetParameters gives").arg(protocol);
+        if (!protocols.contains(protocol))
+            continue;
+        // Protocols holds the immutable properties, as the object gives them.
+        QStringList immutable;
+        for (const char* name : protocolProperties)
+            immutable << qualified(protocolInterface, name);
+        if (interfaces.contains(presenceInterface))
+            immutable << qualified(presenceInterface, "Statuses");
+        if (interfaces.contains(avatarsInterface)) {
+            for (const char* name : avatarProperties)
+                immutable << qualified(avatarsInterface, name);
+        }
+        const QVariantMap listed = protocols.value(protocol).toMap();
+        for (const QString& key : qAsConst(immutable)) {
+            if (!listed.contains(key))
+                problems << QStringLiteral("%1: Protocols lacks %2").arg(protocol, key);
+            else if (canonical(listed.value(key)) != canonical(qualifiedProperties.value(key)))
+                problems << QStringLiteral("%1: %2 is %3 in Protocols, %4 on the Protocol object")
+                                .arg(protocol, key, Report::cut(canonical(listed.value(key)), 80),
+                                     Report::cut(canonical(qualifiedProperties.value(key)), 80));
+        }
+    }
+    if (m_protocolObjects.isEmpty() && protocols.isEmpty()) {
+        m_report.skip(QStringLiteral("protocols.objects"), QStringLiteral("no Protocol objects"));
+    } else if (problems.isEmpty()) {
+        m_report.pass(QStringLiteral("protocols.objects"),
+                      QStringLiteral("the Protocol objects agree with Protocols and GetParameters"));
+    } else {
+        m_report.fail(QStringLiteral("protocols.objects"),
+                      QStringLiteral("telepathy-glib and Telepathy-Qt read Protocols, account dialogs the Protocol "
+                                     "objects, Mission Control GetParameters, and they disagree: %1")
+                          .arg(Report::list(problems, QStringLiteral("; "))));
+    }
+}
+
+void Checker::checkIdentifyAccount(const QVariantMap& parameters)
+{
+    if (!m_protocolObjects.contains(m_protocol)) {
+        m_report.skip(QStringLiteral("protocols.identify-account"), QStringLiteral("no Protocol object"));
+        return;
+    }
+    const QString path = m_managerPath + QLatin1Char('/') + protocolForBusName(m_protocol);
+    const RawReply reply = call(m_managerBus, path, protocolInterface, QStringLiteral("IdentifyAccount"), {parameters});
+    if (!reply.isError && reply.replySerial && reply.signature == QLatin1String("s")
+        && !reply.strings.value(0).isEmpty()) {
+        m_report.pass(QStringLiteral("protocols.identify-account"),
+                      QStringLiteral("Mission Control names the account after \"%1\"").arg(reply.strings.value(0)));
+    } else if (reply.isError && reply.errorName == TP_QT_ERROR_NOT_IMPLEMENTED) {
+        m_report.skip(QStringLiteral("protocols.identify-account"),
+                      QStringLiteral("NotImplemented: Mission Control names accounts after their parameters"));
+    } else {
+        m_report.warn(QStringLiteral("protocols.identify-account"),
+                      QStringLiteral("Mission Control cannot name a new account after IdentifyAccount, which gave "
+                                     "%1, and falls back to the parameters")
+                          .arg(reply.isError || !reply.replySerial ? describe(reply)
+                                                                   : QLatin1String("signature ") + reply.signature));
+    }
+}
+
+// KDE's and Empathy's debug viewers read the Debug object; none of what it
+// holds may repeat a secret the check gave.
+void Checker::checkDebug()
+{
+    const RawReply properties = getAll(m_managerBus, debugPath, debugInterface);
+    const QVariantMap values = properties.isError ? QVariantMap() : properties.arguments.value(0).toMap();
+    if (!values.contains(QStringLiteral("Enabled"))) {
+        m_report.skip(QStringLiteral("debug.messages"), QStringLiteral("no Debug object at %1").arg(debugPath));
+        return;
+    }
+    const RawReply messages = call(m_managerBus, debugPath, debugInterface, QStringLiteral("GetMessages"));
+    if (!has(values, QStringLiteral("Enabled"), "b") || messages.isError || !messages.replySerial
+        || messages.signature != QLatin1String("a(dsus)")) {
+        m_report.fail(QStringLiteral("debug.messages"),
+                      QStringLiteral("debug viewers cannot read the Debug object: Enabled is %1, GetMessages gave %2")
+                          .arg(values.value(QStringLiteral("Enabled")).value<RawVariant>().signature,
+                               messages.isError || !messages.replySerial ? describe(messages)
+                                                                          : QLatin1String("signature ") + messages.signature));
+        return;
+    }
+    m_report.pass(QStringLiteral("debug.messages"),
+                  QStringLiteral("%1 messages").arg(messages.arguments.value(0).toList().size()));
+
+    QStringList secrets;
+    QMap<QString, uint> flags;
+    for (const QVariant& entry : m_parameters.value(m_protocol))
+        flags.insert(entry.toList().value(0).toString(), entry.toList().value(1).toUInt());
+    for (const auto& given : qAsConst(m_options.parameters)) {
+        if ((flags.value(given.first) & Tp::ConnMgrParamFlagSecret) && given.second.size() >= 3)
+            secrets << given.second;
+    }
+    if (m_options.hasPassword && m_options.password.size() >= 3)
+        secrets << m_options.password;
+    if (secrets.isEmpty()) {
+        m_report.skip(QStringLiteral("debug.secrets"), QStringLiteral("no secret given to look for"));
+        return;
+    }
+    for (const QString& secret : qAsConst(secrets)) {
+        if (containsText(messages.arguments.value(0), secret)) {
+            m_report.fail(QStringLiteral("debug.secrets"),
+                          QStringLiteral("anyone who opens a debug viewer reads a secret parameter: a debug message "
+                                         "holds it"));
+            return;
+        }
+    }
+    m_report.pass(QStringLiteral("debug.secrets"), QStringLiteral("no secret in any message"));
 }
 
 // ---- the connection ---------------------------------------------------------
@@ -440,6 +871,8 @@ bool Checker::requestConnection()
         return false;
     }
     const QVariantMap parameters = buildParameters();
+    // Mission Control names a new account first.
+    checkIdentifyAccount(parameters);
     m_bus.addMatch(QStringLiteral("type='signal',sender='%1',path='%2'").arg(m_managerBus, m_managerPath));
     const int signalsBefore = m_bus.receivedSignals().size();
 
@@ -710,36 +1143,6 @@ const char* saslStatusName(uint status)
     return status < 7 ? names[status] : "unknown";
 }
 
-// Whether @p secret is among the texts of @p value, at any depth.
-bool containsText(const QVariant& value, const QString& secret)
-{
-    if (value.userType() == qMetaTypeId<RawVariant>())
-        return containsText(value.value<RawVariant>().value, secret);
-    if (value.userType() == QMetaType::QString)
-        return value.toString().contains(secret);
-    if (value.userType() == QMetaType::QStringList) {
-        for (const QString& text : value.toStringList()) {
-            if (text.contains(secret))
-                return true;
-        }
-        return false;
-    }
-    if (value.userType() == QMetaType::QVariantMap) {
-        const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (it.key().contains(secret) || containsText(it.value(), secret))
-                return true;
-        }
-        return false;
-    }
-    if (value.userType() == QMetaType::QVariantList) {
-        for (const QVariant& element : value.toList()) {
-            if (containsText(element, secret))
-                return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #define TELEPATHY_VESKO_CHECK_CHECKER_H
 
 #include "activated-processes.h"
+#include "manager-file.h"
 #include "report.h"
 
 #include <telepathy-vesko/test/raw-caller.h>
@@ -53,6 +54,10 @@ private:
     bool checkName();
     void checkManagerFile();
     bool checkManager();
+    void checkProtocols();
+    void checkManagerFileProtocols(const ManagerFile& file, QStringList& problems, QStringList& omissions);
+    void checkIdentifyAccount(const QVariantMap& parameters);
+    void checkDebug();
     bool requestConnection();
     void checkConnectionProperties(const QVariantMap& properties, bool connected);
     bool connect();
@@ -92,6 +97,10 @@ private:
     QScopedPointer<ActivatedProcesses> m_activated;
     QStringList m_protocols;
     QMap<QString, QVariantList> m_parameters; // by protocol: the GetParameters reply
+    QStringList m_managerInterfaces;
+    // By protocol: the Protocol object's properties (and its interfaces'),
+    // by qualified name, as RawVariant.
+    QMap<QString, QVariantMap> m_protocolObjects;
     QString m_protocol;
 
     QString m_connectionBus;

@@ -5,10 +5,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-namespace {
-
 // Key-file values escape a few characters (\s, \n, \t, \r, \\).
-QString unescape(const QString& value)
+QString ManagerFile::unescape(const QString& value)
 {
     QString out;
     for (int i = 0; i < value.size(); ++i) {
@@ -38,7 +36,42 @@ QString unescape(const QString& value)
     return out;
 }
 
-} // namespace
+// Items each followed by ";", in which "\;" stands for a ";" of the item.
+QStringList ManagerFile::splitList(const QString& value)
+{
+    QStringList items;
+    QString item;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            item += c;
+            item += value.at(++i);
+        } else if (c == QLatin1Char(';')) {
+            items << unescape(item);
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    if (!item.isEmpty())
+        items << unescape(item);
+    return items;
+}
+
+bool ManagerFile::has(const QString& group, const QString& key) const
+{
+    return m_groups.value(group).contains(key);
+}
+
+QString ManagerFile::value(const QString& group, const QString& key) const
+{
+    return unescape(m_groups.value(group).value(key));
+}
+
+QStringList ManagerFile::list(const QString& group, const QString& key) const
+{
+    return splitList(m_groups.value(group).value(key));
+}
 
 QString ManagerFile::find(const QString& name)
 {
@@ -81,7 +114,7 @@ bool ManagerFile::load(const QString& path)
             m_error = QStringLiteral("line %1 is neither a group nor a key").arg(lineNumber);
             return false;
         }
-        m_groups[group].insert(line.left(equals).trimmed(), unescape(line.mid(equals + 1).trimmed()));
+        m_groups[group].insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
     }
 
     const QString protocolPrefix = QStringLiteral("Protocol ");

@@ -15,7 +15,7 @@ public:
         QString signature;
         QStringList flags; // "required", "register", "secret", "dbus-property"
         bool hasDefault = false;
-        QString defaultValue; // as written in the file
+        QString defaultValue; // as written in the file, escapes included
     };
     using Protocol = QMap<QString, Parameter>; // by parameter name
 
@@ -27,13 +27,24 @@ public:
     QString path() const { return m_path; }
     QString error() const { return m_error; }
     // A key of the [ConnectionManager] group.
-    QString managerValue(const QString& key) const { return m_groups.value(QStringLiteral("ConnectionManager")).value(key); }
+    QString managerValue(const QString& key) const { return value(QStringLiteral("ConnectionManager"), key); }
     QMap<QString, Protocol> protocols() const { return m_protocols; }
+
+    bool has(const QString& group, const QString& key) const;
+    // A key's value as a "localestring": escapes resolved.
+    QString value(const QString& group, const QString& key) const;
+    // A key's value as "localestrings": each item followed by ";".
+    QStringList list(const QString& group, const QString& key) const;
+    // The keys of @p group with their values as written.
+    QMap<QString, QString> rawGroup(const QString& group) const { return m_groups.value(group); }
+
+    static QString unescape(const QString& value);
+    static QStringList splitList(const QString& value);
 
 private:
     QString m_path;
     QString m_error;
-    QMap<QString, QMap<QString, QString>> m_groups;
+    QMap<QString, QMap<QString, QString>> m_groups; // values as written
     QMap<QString, Protocol> m_protocols;
 };
 

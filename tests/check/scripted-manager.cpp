@@ -21,6 +21,17 @@ const QString messagesInterface = TP_QT_IFACE_CHANNEL_INTERFACE_MESSAGES;
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 const QString protocol = QStringLiteral("talk");
+const QString protocolInterface = TP_QT_IFACE_PROTOCOL;
+const QString debugInterface = TP_QT_IFACE_DEBUG;
+const QString debugPath = QStringLiteral("/org/freedesktop/Telepathy/debug");
+
+Tp::ParamSpecList parameterSpecs()
+{
+    return {Tp::ParamSpec{QStringLiteral("account"), Tp::ConnMgrParamFlagRequired, QStringLiteral("s"),
+                          QDBusVariant(QString())},
+            Tp::ParamSpec{QStringLiteral("password"), Tp::ConnMgrParamFlagSecret, QStringLiteral("s"),
+                          QDBusVariant(QString())}};
+}
 const uint selfHandle = 1;
 const QString selfId = QStringLiteral("me@talk");
 
@@ -56,7 +67,9 @@ void ScriptedManager::writeManagerFile(const QString& dataFolder) const
     QDir().mkpath(dataFolder + QLatin1String("/telepathy/managers"));
     QFile file(dataFolder + QLatin1String("/telepathy/managers/") + m_name + QLatin1String(".manager"));
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QByteArray text = "[ConnectionManager]\nName=" + m_name.toUtf8() + "\n\n[Protocol talk]\nparam-account=s required\n";
+    QByteArray text = "[ConnectionManager]\nName=" + m_name.toUtf8() + "\nInterfaces=\n\n[Protocol talk]\n"
+                      "Interfaces=\nConnectionInterfaces=\nRequestableChannelClasses=\nAuthenticationTypes=\n"
+                      "EnglishName=Talk\nIcon=im-talk\nparam-account=s required\nparam-password=s secret\n";
     if (m_fault == ManagerFileDiffers)
         text += "param-server=s required\n";
     if (m_fault == BogusParameters) {
@@ -115,6 +128,8 @@ bool ScriptedManager::handleMessage(const QDBusMessage& message, const QDBusConn
     }
     if (message.path().startsWith(QLatin1String("/org/freedesktop/Telepathy/ConnectionManager/")))
         return handleManager(message);
+    if (message.path() == debugPath)
+        return handleDebug(message);
     if (m_connectionOnBus && message.path() == m_connectionPath)
         return handleConnection(message);
     if (m_channelOpen && message.path() == channelPathOf(m_connectionPath))
@@ -133,9 +148,9 @@ bool ScriptedManager::handleManager(const QDBusMessage& message)
                                                        : TP_QT_ERROR_NOT_IMPLEMENTED);
             return true;
         }
-        const Tp::ParamSpecList parameters{Tp::ParamSpec{QStringLiteral("account"), Tp::ConnMgrParamFlagRequired,
-                                                         QStringLiteral("s"), QDBusVariant(QString())}};
-        reply(message, {QVariant::fromValue(parameters)});
+        reply(message, {QVariant::fromValue(parameterSpecs())});
+    } else if (member == QLatin1String("IdentifyAccount")) {
+        reply(message, {selfId});
     } else if (member == QLatin1String("RequestConnection")) {
         if (m_fault == NeverAnswers) {
             message.setDelayedReply(true);
@@ -226,6 +241,31 @@ bool ScriptedManager::handleChannel(const QDBusMessage& message)
     return true;
 }
 
+bool ScriptedManager::handleDebug(const QDBusMessage& message)
+{
+    if (message.member() != QLatin1String("GetMessages"))
+        return false;
+    Tp::DebugMessageList messages{Tp::DebugMessage{1.5, QStringLiteral("scripted"), 3, QStringLiteral("started")}};
+    if (m_fault == DebugLeaksSecret)
+        messages << Tp::DebugMessage{2.5, QStringLiteral("scripted"), 5, QStringLiteral("logging in with s3cret-pass")};
+    reply(message, {QVariant::fromValue(messages)});
+    return true;
+}
+
+QVariantMap ScriptedManager::protocolProperties(bool forProtocolsMap) const
+{
+    const QString englishName = forProtocolsMap && m_fault == ProtocolsDiffer ? QStringLiteral("Talk (old)")
+                                                                              : QStringLiteral("Talk");
+    return {{QStringLiteral("Interfaces"), QStringList()},
+            {QStringLiteral("Parameters"), QVariant::fromValue(parameterSpecs())},
+            {QStringLiteral("ConnectionInterfaces"), QStringList()},
+            {QStringLiteral("RequestableChannelClasses"), QVariant::fromValue(Tp::RequestableChannelClassList())},
+            {QStringLiteral("VCardField"), QString()},
+            {QStringLiteral("EnglishName"), englishName},
+            {QStringLiteral("Icon"), QStringLiteral("im-talk")},
+            {QStringLiteral("AuthenticationTypes"), QStringList()}};
+}
+
 QVariantMap ScriptedManager::channelProperties() const
 {
     return {{channelInterface + QLatin1String(".ChannelType"), textInterface},
@@ -240,6 +280,20 @@ QVariantMap ScriptedManager::channelProperties() const
 
 QVariantMap ScriptedManager::properties(const QString& path, const QString& interface) const
 {
+    const QString managerPath = QLatin1String("/org/freedesktop/Telepathy/ConnectionManager/") + m_name;
+    if (path == managerPath && interface == managerInterface) {
+        QVariantMap qualified;
+        const QVariantMap properties = protocolProperties(true);
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            qualified.insert(protocolInterface + QLatin1Char('.') + it.key(), it.value());
+        Tp::ProtocolPropertiesMap protocols;
+        protocols.insert(protocol, qualified);
+        return {{QStringLiteral("Interfaces"), QStringList()}, {QStringLiteral("Protocols"), QVariant::fromValue(protocols)}};
+    }
+    if (path == managerPath + QLatin1Char('/') + protocol && interface == protocolInterface)
+        return protocolProperties(false);
+    if (path == debugPath && interface == debugInterface)
+        return {{QStringLiteral("Enabled"), false}};
     if (path == m_connectionPath && interface == connectionInterface) {
         return {{QStringLiteral("Interfaces"), QStringList{contactsInterface, requestsInterface}},
                 {QStringLiteral("SelfHandle"), selfHandle},

@@ -23,6 +23,8 @@ public:
         InvalidErrorName,  // GetParameters of an unknown protocol fails with a made-up Telepathy error
         ManagerFileDiffers, // the .manager file lists a parameter GetParameters does not
         NeverAnswers,      // RequestConnection is never answered
+        ProtocolsDiffer,   // ConnectionManager.Protocols names the protocol otherwise than its Protocol object
+        DebugLeaksSecret,  // a message of the Debug object holds the password
         BogusParameters,   // the .manager file lists 200 000 parameters GetParameters does not
     };
 
@@ -45,6 +47,8 @@ private:
     bool handleManager(const QDBusMessage& message);
     bool handleConnection(const QDBusMessage& message);
     bool handleChannel(const QDBusMessage& message);
+    bool handleDebug(const QDBusMessage& message);
+    QVariantMap protocolProperties(bool forProtocolsMap) const;
     QVariantMap properties(const QString& path, const QString& interface) const;
     QVariantMap channelProperties() const;
     void writeManagerFile(const QString& dataFolder) const;

@@ -165,6 +165,12 @@ void TestChecker::brokenManagers_data()
                                            << QStringList{QStringLiteral("manager-file.matches")};
     QTest::newRow("name with _") << "scripted_name" << int(ScriptedManager::NoFault) << "manager.name" << warn
                                  << QStringList();
+    QTest::newRow("Protocols differs from the Protocol object")
+        << "scriptedprotocols" << int(ScriptedManager::ProtocolsDiffer) << "protocols.objects" << fail
+        << QStringList{QStringLiteral("protocols.objects")};
+    QTest::newRow("a secret in a debug message") << "scripteddebug" << int(ScriptedManager::DebugLeaksSecret)
+                                                 << "debug.secrets" << fail
+                                                 << QStringList{QStringLiteral("debug.secrets")};
     QTest::newRow("RequestConnection never answered")
         << "scriptedsilent" << int(ScriptedManager::NeverAnswers) << "connection.request" << fail
         << QStringList{QStringLiteral("connection.request"), QStringLiteral("replies.answered")};
@@ -187,6 +193,7 @@ void TestChecker::brokenManagers()
     QVERIFY(manager.start());
 
     const Outcome outcome = runChecker({name, QStringLiteral("--param"), QStringLiteral("account=me@talk"),
+                                        QStringLiteral("--param"), QStringLiteral("password=s3cret-pass"),
                                         QStringLiteral("--timeout"), QStringLiteral("2000"),
                                         QStringLiteral("--connect-timeout"), QStringLiteral("1000")},
                                        data.path());
@@ -210,11 +217,19 @@ void TestChecker::examples_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("startedByTest");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<bool>("chats");
 
-    QTest::newRow("echo, activated by the checker") << "veskoecho" << false;
-    QTest::newRow("minimal, running already") << "veskominimal" << true;
+    const QStringList alice{QStringLiteral("--param"), QStringLiteral("account=alice@example.com")};
+    QTest::newRow("echo, activated by the checker") << "veskoecho" << false << alice << true;
+    QTest::newRow("minimal, running already") << "veskominimal" << true << alice << true;
+    QTest::newRow("duo, two protocols") << "veskoduo" << false
+                                        << alice + QStringList{QStringLiteral("--param"), QStringLiteral("password=duo-secret")}
+                                        << false;
 }
 
+// Each example's .manager file, written from its definitions, says what
+// its Protocols property, its Protocol objects and GetParameters say.
 void TestChecker::examples()
 {
 #ifdef VESKO_NO_EXAMPLES
@@ -222,16 +237,24 @@ void TestChecker::examples()
 #endif
     QFETCH(QString, name);
     QFETCH(bool, startedByTest);
+    QFETCH(QStringList, parameters);
+    QFETCH(bool, chats);
 
     ManagerActivation manager(name);
     QVERIFY(!hasOwner(manager.busName()));
     if (startedByTest)
         QVERIFY(manager.start());
-    const Outcome outcome = runChecker({name, QStringLiteral("--param"), QStringLiteral("account=alice@example.com")},
-                                       QString());
+    const Outcome outcome = runChecker(QStringList{name} + parameters, QString());
     QVERIFY(outcome.finished);
     QVERIFY2(outcome.withStatus(QStringLiteral("FAIL")).isEmpty(), outcome.output.constData());
-    QCOMPARE(outcome.statuses.value(QStringLiteral("messages.message-sent")), QStringLiteral("PASS"));
+    for (const char* check : {"protocols.property", "protocols.objects", "protocols.identify-account",
+                              "manager-file.matches", "manager-file.protocols", "manager-file.complete",
+                              "debug.messages"})
+        QVERIFY2(outcome.statuses.value(QLatin1String(check)) == QLatin1String("PASS"), check);
+    if (chats)
+        QCOMPARE(outcome.statuses.value(QStringLiteral("messages.message-sent")), QStringLiteral("PASS"));
+    else
+        QCOMPARE(outcome.statuses.value(QStringLiteral("debug.secrets")), QStringLiteral("PASS"));
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(hasOwner(manager.busName()), startedByTest);
     QVERIFY(manager.stop());
@@ -264,6 +287,10 @@ void TestChecker::ircManagers()
     QVERIFY(outcome.finished);
     QVERIFY2(outcome.withStatus(QStringLiteral("FAIL")).isEmpty(), outcome.output.constData());
     QCOMPARE(outcome.statuses.value(QStringLiteral("messages.send")), QStringLiteral("PASS"));
+    // telepathy-idle's own .manager file leaves out its names and channel
+    // classes (a warning); it contradicts nothing.
+    QCOMPARE(outcome.statuses.value(QStringLiteral("protocols.objects")), QStringLiteral("PASS"));
+    QCOMPARE(outcome.statuses.value(QStringLiteral("manager-file.protocols")), QStringLiteral("PASS"));
     QCOMPARE(outcome.exitCode, 0);
 }
 
@@ -309,6 +336,7 @@ void TestChecker::endsWhatItStarted()
          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig"));
 
     const Outcome outcome = runChecker({name, QStringLiteral("--param"), QStringLiteral("account=me@talk"),
+                                        QStringLiteral("--param"), QStringLiteral("password=s3cret-pass"),
                                         QStringLiteral("--timeout"), QStringLiteral("1000"),
                                         QStringLiteral("--connect-timeout"), QStringLiteral("1000")},
                                        folder);
@@ -386,6 +414,7 @@ int main(int argc, char** argv)
     // Where the build tree keeps the examples' .service and .manager files.
     ManagerActivation::addDataFolder(QStringLiteral(VESKO_ECHO_DATA_DIR));
     ManagerActivation::addDataFolder(QStringLiteral(VESKO_MINIMAL_DATA_DIR));
+    ManagerActivation::addDataFolder(QStringLiteral(VESKO_DUO_DATA_DIR));
     ManagerActivation::addDataFolder(QStringLiteral(VESKO_IRC_DATA_DIR));
     // Where endsWhatItStarted() writes the .service files of its managers.
     ManagerActivation::addDataFolder(QStringLiteral(VESKO_ACTIVATION_DIR));
