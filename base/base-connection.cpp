@@ -23,11 +23,55 @@ const QString targetHandleProperty = QStringLiteral("org.freedesktop.Telepathy.C
 const QString targetIdProperty = QStringLiteral("org.freedesktop.Telepathy.Channel.TargetID");
 const QString contactIdAttribute = QStringLiteral("org.freedesktop.Telepathy.Connection/contact-id");
 
+// A channel's immutable properties as they were announced, kept as a list
+// of pairs: the names are shared by every channel's properties, and a map of
+// its own would take a block for each property of each channel.
+class KeptProperties
+{
+public:
+    KeptProperties() = default;
+    explicit KeptProperties(const QVariantMap& map)
+    {
+        entries.reserve(map.size());
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            entries.append({it.key(), it.value()});
+    }
+
+    QVariantMap map() const
+    {
+        QVariantMap map;
+        // In order: each goes to the end of the map.
+        for (const auto& entry : entries)
+            map.insert(map.constEnd(), entry.first, entry.second);
+        return map;
+    }
+
+    Tp::QualifiedPropertyValueMap qualified() const
+    {
+        Tp::QualifiedPropertyValueMap map;
+        for (const auto& entry : entries)
+            map.insert(map.constEnd(), entry.first, QDBusVariant(entry.second));
+        return map;
+    }
+
+    QVariant value(const QString& name) const
+    {
+        for (const auto& entry : entries) {
+            if (entry.first == name)
+                return entry.second;
+        }
+        return QVariant();
+    }
+
+private:
+    QVector<std::pair<QString, QVariant>> entries;
+};
+
 struct OpenChannel
 {
     AbstractChannel* channel;
     QDBusObjectPath path;
-    QVariantMap properties;
+    KeptProperties properties;
     QString channelType;
     uint targetHandleType;
     uint targetHandle;
@@ -226,8 +270,7 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
     }
     const OpenChannel& entry = open.at(indexOf(channel));
     path = entry.path;
-    for (auto it = entry.properties.constBegin(); it != entry.properties.constEnd(); ++it)
-        properties.insert(it.key(), QDBusVariant(it.value()));
+    properties = entry.properties.qualified();
     return 0;
 }
 
@@ -277,7 +320,7 @@ const OpenChannel& BaseConnectionPrivate::list(AbstractChannel* channel, const B
     channel->startService();
     OpenChannel entry{channel,
                       QDBusObjectPath(channel->getObjectPath()),
-                      channel->immutableProperties(),
+                      KeptProperties(channel->immutableProperties()),
                       request.channelType,
                       request.targetHandleType,
                       request.targetHandle};
@@ -326,9 +369,7 @@ bool BaseConnectionPrivate::endDelayed(uint id, AbstractChannel* channel, int er
         return true;
     }
     const OpenChannel entry = list(channel, ended.request);
-    Tp::QualifiedPropertyValueMap properties;
-    for (auto it = entry.properties.constBegin(); it != entry.properties.constEnd(); ++it)
-        properties.insert(it.key(), QDBusVariant(it.value()));
+    const Tp::QualifiedPropertyValueMap properties = entry.properties.qualified();
     for (DelayedRequest::Caller caller : ended.callers) {
         if (caller.ensure)
             caller.call.finish(caller.yours, entry.path, properties);
@@ -342,7 +383,7 @@ bool BaseConnectionPrivate::endDelayed(uint id, AbstractChannel* channel, int er
 
 void BaseConnectionPrivate::announce(const OpenChannel& channel)
 {
-    emit q->NewChannels(Tp::ChannelDetailsList{Tp::ChannelDetails{channel.path, channel.properties}});
+    emit q->NewChannels(Tp::ChannelDetailsList{Tp::ChannelDetails{channel.path, channel.properties.map()}});
     emit q->NewChannel(channel.path, channel.channelType, channel.targetHandleType, channel.targetHandle,
                        channel.properties.value(QStringLiteral("org.freedesktop.Telepathy.Channel.Requested")).toBool());
 }
@@ -357,7 +398,7 @@ void BaseConnectionPrivate::closed(AbstractChannel* channel)
         // object at the same path, with its properties as they are now.
         OpenChannel& entry = open[index];
         emit q->ChannelClosed(entry.path);
-        entry.properties = channel->immutableProperties();
+        entry.properties = KeptProperties(channel->immutableProperties());
         announce(entry);
         return;
     }
@@ -662,7 +703,7 @@ ChannelDetailsList BaseConnection::channels()
     ChannelDetailsList list;
     list.reserve(d->open.size());
     for (const OpenChannel& entry : qAsConst(d->open))
-        list.append(ChannelDetails{entry.path, entry.properties});
+        list.append(ChannelDetails{entry.path, entry.properties.map()});
     return list;
 }
 

@@ -258,12 +258,17 @@ BaseConnection* BaseTextChannel::connection() const
 
 QVariantMap BaseTextChannel::immutableProperties()
 {
+    // The names are made once and shared by every channel's properties.
+    static const QString prefix = messagesInterface + QLatin1Char('.');
+    static const QString messageTypes = prefix + QLatin1String("MessageTypes");
+    static const QString contentTypes = prefix + QLatin1String("SupportedContentTypes");
+    static const QString partFlags = prefix + QLatin1String("MessagePartSupportFlags");
+    static const QString reporting = prefix + QLatin1String("DeliveryReportingSupport");
     QVariantMap properties = AbstractChannel::immutableProperties();
-    const QString prefix = messagesInterface + QLatin1Char('.');
-    properties.insert(prefix + QLatin1String("MessageTypes"), QVariant::fromValue(d->types));
-    properties.insert(prefix + QLatin1String("SupportedContentTypes"), supportedContentTypes());
-    properties.insert(prefix + QLatin1String("MessagePartSupportFlags"), messagePartSupportFlags());
-    properties.insert(prefix + QLatin1String("DeliveryReportingSupport"), deliveryReportingSupport());
+    properties.insert(messageTypes, QVariant::fromValue(d->types));
+    properties.insert(contentTypes, supportedContentTypes());
+    properties.insert(partFlags, messagePartSupportFlags());
+    properties.insert(reporting, deliveryReportingSupport());
     return properties;
 }
 
@@ -494,7 +499,8 @@ MessagePartListList BaseTextChannel::pendingMessages()
 
 QStringList BaseTextChannel::supportedContentTypes()
 {
-    return {textPlain};
+    static const QStringList types{textPlain};
+    return types;
 }
 
 int BaseTextChannel::GetPendingMessageContent(uint Message_ID, const Tp::UIntList& Parts,

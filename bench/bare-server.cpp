@@ -2,8 +2,12 @@
 // library's server, straight on QtDBus, with no layer in between. Beside its
 // reply, SendMessage sends MessageSent and Type.Text's Sent, as the other two
 // servers do. It registers Telepathy-Qt's D-Bus types as the library's server
-// does, and only uses them for that.
-//   vesko-bench-bare [--channels N]
+// does, and uses them only for that and for NewChannels' list of channels.
+// CreateChannel opens a text channel as a hand-written connection manager
+// does: it registers the channel, keeps it in its list with its immutable
+// properties, answers, and announces it with NewChannels and NewChannel from
+// the next turn of the event loop, after the reply.
+//   vesko-bench-bare [--channels N] [--unregistered]
 #include "bench-support.h"
 
 #include <QCoreApplication>
@@ -13,6 +17,7 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QMap>
+#include <QTimer>
 
 #include <TelepathyQt/Types>
 
@@ -79,6 +84,10 @@ public Q_SLOTS:
         }
         return Bench::inspect(Handles);
     }
+
+Q_SIGNALS:
+    void NewChannel(const QDBusObjectPath& Object_Path, const QString& Channel_Type, uint Handle_Type, uint Handle,
+                    bool Suppress_Handler);
 };
 
 // Type.Text, down to what SendMessage needs of it: the Sent signal.
@@ -154,6 +163,63 @@ QObject* newChannel(QObject* parent, BareMessagesAdaptor** messages = nullptr)
     return channel;
 }
 
+// Requests, down to CreateChannel and NewChannels.
+class BareRequestsAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Telepathy.Connection.Interface.Requests")
+
+public:
+    BareRequestsAdaptor(BareConnectionAdaptor* connection, QObject* parent)
+        : QDBusAbstractAdaptor(parent)
+        , m_connection(connection)
+    {
+    }
+
+public Q_SLOTS:
+    QDBusObjectPath CreateChannel(const QVariantMap& Request, QVariantMap& Properties)
+    {
+        const QString prefix = QStringLiteral("org.freedesktop.Telepathy.Channel.");
+        const QString id = Request.value(prefix + QLatin1String("TargetID")).toString();
+        const uint handle = uint(Bench::identifiers().indexOf(id));
+        const QDBusObjectPath path(connectionPath + QStringLiteral("/created%1").arg(++m_created));
+        QDBusConnection::sessionBus().registerObject(path.path(), newChannel(parent()),
+                                                     QDBusConnection::ExportAdaptors);
+        const QString messages = QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages.");
+        Properties = QVariantMap{
+            {prefix + QLatin1String("ChannelType"), QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text")},
+            {prefix + QLatin1String("TargetHandleType"), Bench::contactHandleType},
+            {prefix + QLatin1String("TargetHandle"), handle},
+            {prefix + QLatin1String("TargetID"), id},
+            {prefix + QLatin1String("InitiatorHandle"), 1u},
+            {prefix + QLatin1String("InitiatorID"), Bench::identifiers().at(1)},
+            {prefix + QLatin1String("Requested"), true},
+            {prefix + QLatin1String("Interfaces"),
+             QStringList{QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Messages")}},
+            {messages + QLatin1String("MessageTypes"), QVariant::fromValue(QList<uint>{Bench::normalMessageType})},
+            {messages + QLatin1String("SupportedContentTypes"), QStringList{QStringLiteral("text/plain")}},
+            {messages + QLatin1String("MessagePartSupportFlags"), 0u},
+            {messages + QLatin1String("DeliveryReportingSupport"), 0u},
+        };
+        m_channels.append(Tp::ChannelDetails{path, Properties});
+        const Tp::ChannelDetails created = m_channels.constLast();
+        QTimer::singleShot(0, this, [this, created, handle]() {
+            Q_EMIT NewChannels(Tp::ChannelDetailsList{created});
+            Q_EMIT m_connection->NewChannel(created.channel, QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Text"),
+                                            Bench::contactHandleType, handle, true);
+        });
+        return path;
+    }
+
+Q_SIGNALS:
+    void NewChannels(const Tp::ChannelDetailsList& Channels);
+
+private:
+    BareConnectionAdaptor* m_connection;
+    Tp::ChannelDetailsList m_channels;
+    int m_created = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,11 +236,14 @@ int main(int argc, char** argv)
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     QObject connection;
-    new BareConnectionAdaptor(&connection);
+    new BareRequestsAdaptor(new BareConnectionAdaptor(&connection), &connection);
     bus.registerObject(connectionPath, &connection, QDBusConnection::ExportAdaptors);
     bus.registerService(busName);
 
     const int channelCount = Bench::intOption(app.arguments(), QStringLiteral("--channels"), 1);
+    // --unregistered: the channels' objects and adaptors alone, never on the
+    // bus, so that what QtDBus keeps for each registered object shows apart.
+    const bool registered = !app.arguments().contains(QStringLiteral("--unregistered"));
     // As in the library's server: one channel first, untimed.
     QObject* warmup = newChannel(&app);
     bus.registerObject(connectionPath + QStringLiteral("/warmup"), warmup, QDBusConnection::ExportAdaptors);
@@ -185,7 +254,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < channelCount; ++i) {
         channel = newChannel(&app, &messages);
         channelPath = connectionPath + QStringLiteral("/chan%1").arg(i);
-        bus.registerObject(channelPath, channel, QDBusConnection::ExportAdaptors);
+        if (registered)
+            bus.registerObject(channelPath, channel, QDBusConnection::ExportAdaptors);
         meter.started(i + 1);
     }
     if (channelCount > 1)

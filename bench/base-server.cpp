@@ -3,8 +3,10 @@
 // BaseTextChannel (default) and once by hand on the abstract classes
 // (--abstract), doing the same work: contact handles normalised by case
 // folding, InspectHandles, RequestHandles, and SendMessage announced with
-// Sent and MessageSent.
-//   vesko-bench-base [--abstract]
+// Sent and MessageSent. With --channels N the base connection opens N text
+// channels (to N contacts) and Emit hands the last one received messages;
+// CreateChannel opens more.
+//   vesko-bench-base [--abstract] [--channels N]
 #include "bench-support.h"
 
 #include <telepathy-vesko/adaptors/channel-interface-message-adaptor.h>
@@ -273,9 +275,33 @@ int main(int argc, char** argv)
         base->Connect();
         while (base->status() != Tp::ConnectionStatusConnected)
             QCoreApplication::processEvents();
+        // As in the other servers: one channel first, untimed.
         channel = base->ensureChannel(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact, 3);
+        const int channelCount = Bench::intOption(app.arguments(), QStringLiteral("--channels"), 0);
+        Bench::StartMeter meter(channelCount);
+        for (int i = 0; i < channelCount; ++i) {
+            const uint contact =
+                base->handles().ensureHandle(Tp::HandleTypeContact, QStringLiteral("peer%1@example.com").arg(i));
+            channel = base->ensureChannel(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact, contact);
+            meter.started(i + 1);
+        }
+        if (channelCount > 1)
+            meter.report("channels", channelCount);
         connection = base;
     }
+    auto* text = qobject_cast<Server::BaseTextChannel*>(channel);
+    if (text)
+        text->setMaximumPendingMessages(1 << 30);
+    Bench::Control control([channel, text](uint count) {
+        const MessagePartList message = Bench::receivedMessage<MessagePart, MessagePartList>();
+        for (uint i = 0; i < count; ++i) {
+            if (text)
+                text->messageReceived(message);
+            else
+                emit static_cast<AbstractBenchChannel*>(channel)->MessageReceived(message);
+        }
+    });
+    control.publish(QDBusConnection(connection->getBusName()));
     Bench::reportReady(connection->getBusName(), connection->getObjectPath(), channel->getObjectPath());
     return app.exec();
 }

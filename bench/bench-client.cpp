@@ -1,14 +1,17 @@
 // The one client of every benchmark: plain libdbus-1, so that what it costs
 // is small and the same whichever server answers.
 //   vesko-bench-client --dest NAME --connection PATH --channel PATH
-//                      --member inspect|inspect-error|inspect-delayed|interfaces|getall-connection|getall-messages|send|signals|request
+//                      --member inspect|inspect-error|inspect-delayed|interfaces|getall-connection|getall-messages|send|signals|request|create|dump
 //                      --calls N [--pipeline K] [--ids N]
-//                      [--first-id K]
+//                      [--first-id K] [--label TEXT]
 // Prints "RESULT <member> <calls> <seconds> <per second>"; exits non-zero
 // when an answer is not the one expected: every reply's signature and content
 // are checked, so that a server that answers fast but wrongly fails the run.
 // InspectHandles of handles 1, 2, 3 must answer contactK@example.com,
 // contactK+1@... and contactK+2@..., K given by --first-id (default 1).
+// create: Requests.CreateChannel of a text channel to contact3@example.com.
+// dump: the server's org.vesko.Bench.Dump(--label), which writes callgrind's
+// counts so far.
 #include <dbus/dbus.h>
 
 #include <algorithm>
@@ -24,6 +27,8 @@ namespace {
 
 const char* const connectionInterface = "org.freedesktop.Telepathy.Connection";
 const char* const messagesInterface = "org.freedesktop.Telepathy.Channel.Interface.Messages";
+const char* const requestsInterface = "org.freedesktop.Telepathy.Connection.Interface.Requests";
+const char* const textType = "org.freedesktop.Telepathy.Channel.Type.Text";
 
 struct Options
 {
@@ -35,6 +40,7 @@ struct Options
     long pipeline = 1;
     long ids = 10; // identifiers per RequestHandles call
     long firstId = 1; // handle 1 is contact<firstId>@example.com
+    std::string label; // of a dump
 };
 
 double now()
@@ -151,6 +157,20 @@ DBusMessage* buildCall(const Options& options)
                                                "SendMessage");
         dbus_message_iter_init_append(message, &args);
         appendMessage(&args);
+    } else if (options.member == "create") {
+        message = dbus_message_new_method_call(options.dest.c_str(), options.connectionPath.c_str(),
+                                               requestsInterface, "CreateChannel");
+        dbus_message_iter_init_append(message, &args);
+        DBusMessageIter request;
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &request);
+        appendEntry(&request, "org.freedesktop.Telepathy.Channel.ChannelType", textType);
+        appendEntry(&request, "org.freedesktop.Telepathy.Channel.TargetHandleType", 1u);
+        appendEntry(&request, "org.freedesktop.Telepathy.Channel.TargetID", "contact3@example.com");
+        dbus_message_iter_close_container(&args, &request);
+    } else if (options.member == "dump") {
+        message = dbus_message_new_method_call(options.dest.c_str(), "/bench", "org.vesko.Bench", "Dump");
+        const char* label = options.label.c_str();
+        dbus_message_append_args(message, DBUS_TYPE_STRING, &label, DBUS_TYPE_INVALID);
     } else {
         fail("unknown member", options.member.c_str());
     }
@@ -270,6 +290,7 @@ void checkReturn(const Options& options, DBusMessage* reply)
         : member == "request"                                         ? "au"
         : member == "getall-connection" || member == "getall-messages" ? "a{sv}"
         : member == "send"                                            ? "s"
+        : member == "create"                                          ? "oa{sv}"
                                                                       : "";
     if (std::strcmp(signature, expectedSignature) != 0)
         fail(("wrong signature " + std::string(signature) + " of the answer to").c_str(), member.c_str());
@@ -294,6 +315,17 @@ void checkReturn(const Options& options, DBusMessage* reply)
     } else if (member == "send") {
         if (readString(&args) != "bench-token")
             fail("wrong token in the answer to", member.c_str());
+    } else if (member == "create") {
+        const char* path = nullptr;
+        dbus_message_iter_get_basic(&args, &path);
+        dbus_message_iter_next(&args);
+        if (!path || std::strlen(path) < 2)
+            fail("no channel in the answer to", member.c_str());
+        checkProperties(options, &args,
+                        {{"org.freedesktop.Telepathy.Channel.ChannelType", "s",
+                          [](DBusMessageIter* v) { return readString(v) == textType; }},
+                         {"org.freedesktop.Telepathy.Channel.TargetID", "s",
+                          [](DBusMessageIter* v) { return readString(v) == "contact3@example.com"; }}});
     } else if (member == "getall-connection") {
         checkProperties(options, &args,
                         {{"Interfaces", "as", [](DBusMessageIter* v) { return sameInterfaces(readStrings(v)); }},
@@ -450,6 +482,8 @@ int main(int argc, char** argv)
             options.ids = std::atol(value);
         else if (name == "--first-id")
             options.firstId = std::atol(value);
+        else if (name == "--label")
+            options.label = value;
         else
             fail("unknown option", name.c_str());
     }

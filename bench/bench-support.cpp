@@ -177,4 +177,9 @@ void Control::Emit(uint count)
     m_emitter(count);
 }
 
+void Control::Dump(const QString& label)
+{
+    CALLGRIND_DUMP_STATS_AT(label.toUtf8().constData());
+}
+
 } // namespace Bench

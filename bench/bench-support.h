@@ -135,7 +135,9 @@ void quitWhenStdinCloses(QCoreApplication* app);
 int intOption(const QStringList& arguments, const QString& name, int fallback);
 
 // org.vesko.Bench at /bench: Emit(u count) makes the server send `count`
-// MessageReceived signals from its channel before it answers.
+// MessageReceived signals from its channel before it answers; Dump(s label)
+// writes callgrind's counts so far, labelled, and starts them anew (under
+// callgrind; elsewhere it does nothing).
 class Control : public QObject
 {
     Q_OBJECT
@@ -147,6 +149,7 @@ public:
 
 public Q_SLOTS:
     Q_SCRIPTABLE void Emit(uint count);
+    Q_SCRIPTABLE void Dump(const QString& label);
 
 private:
     std::function<void(uint)> m_emitter;

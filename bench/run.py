@@ -41,6 +41,21 @@ MAX_DELAYED_VS_BARE = 1.10
 MIN_RATE_VS_BARE = 0.95
 MAX_MARSHAL_VS_TPQT = 1.0
 MAX_SCALE_SPREAD = 1.20
+# One signal at many open channels against a few, and against a bare adaptor.
+MAX_SIGNAL_SPREAD = 1.25
+MAX_SIGNAL_VS_BARE = 1.05
+# CreateChannel on the base classes against a bare server, at 1000 channels.
+MAX_CREATE_VS_BARE = 1.20
+# Resident memory per open BaseTextChannel against a bare adaptor's channel.
+MAX_MEMORY_VS_BARE = 1.50
+
+# The servers of the signal table, and how many signals one emitted message
+# makes: the base classes and Telepathy-Qt's text type send Received beside
+# MessageReceived.
+SIGNAL_SERVERS = ["library", "base", "bare", "tpqt", "raw"]
+SIGNAL_TITLES = {"library": "library", "base": "base classes (2 signals)", "bare": "bare adaptor",
+                 "tpqt": "Telepathy-Qt (2 signals)", "raw": "raw libdbus (floor)"}
+SIGNAL_COUNTS = [1, 10, 100, 1000, 5000, 10000]
 
 
 
@@ -118,6 +133,87 @@ class Bench:
         return {"seconds": float(fields[3]), "rate": float(fields[4])}
 
     callgrind_total = staticmethod(callgrind_total)
+
+    def dump(self, server, label):
+        """Has the server write callgrind's counts since the last dump, labelled."""
+        subprocess.run([self.binary("client"), "--dest", server.dest, "--connection", server.connection,
+                        "--channel", server.channel, "--member", "dump", "--calls", "1", "--label", label],
+                       check=True, capture_output=True, text=True, timeout=600)
+
+    @staticmethod
+    def dumps(path):
+        """The totals of a run's labelled dumps (path.1, path.2, ...), by label."""
+        totals = {}
+        directory, name = os.path.split(path)
+        for entry in os.listdir(directory):
+            if not entry.startswith(name + "."):
+                continue
+            label = None
+            with open(os.path.join(directory, entry)) as profile:
+                for line in profile:
+                    if line.startswith("desc: Trigger: Client Request: "):
+                        label = line.split(": ", 3)[3].strip()
+                        break
+            if label:
+                totals[label] = callgrind_total(os.path.join(directory, entry))
+        return totals
+
+    def windowed(self, kind, args, name, run, low, high):
+        """Instructions per unit of `run(server, count)`: one server, counted
+        (callgrind) in windows of `low` and `high` units after a warm-up, each
+        ending with the same call, so that their difference is the units'."""
+        path = os.path.join(self.out, "callgrind", name + ".out")
+        server = Server(self.binary(kind), args, callgrind_out=path, count_start=False, timeout=1800)
+        try:
+            run(server, max(1, low // 10))
+            self.dump(server, "warm-up")
+            run(server, low)
+            self.dump(server, "low")
+            run(server, high)
+            self.dump(server, "high")
+        finally:
+            server.stop()
+        totals = self.dumps(path)
+        return (totals["high"] - totals["low"]) / (high - low)
+
+    def signal_scale(self):
+        """One MessageReceived from the last of N open channels, on every server."""
+        low, high = (20, 70) if self.quick else (50, 250)
+        counts = [1, 100, 1000, 10000] if self.quick else SIGNAL_COUNTS
+        per_signal = {kind: {} for kind in SIGNAL_SERVERS}
+        for count in counts:
+            for kind in SIGNAL_SERVERS:
+                per_signal[kind][count] = self.windowed(
+                    kind, ["--channels", str(count)], "signal-%s-%d" % (kind, count),
+                    lambda server, calls: self.client(server, "signals", calls), low, high)
+                print("bench: signal %s at %d channels: %.0f" % (kind, count, per_signal[kind][count]), flush=True)
+        self.results["signal_scale"] = {"counts": counts, "signals": [low, high], "per_signal": per_signal}
+
+    def create(self):
+        """CreateChannel on the base classes and on the bare server, at 10 and 1000 open channels."""
+        low, high = (10, 30) if self.quick else (20, 120)
+        per_call = {kind: {} for kind in ("base", "bare")}
+        for count in (10, 1000):
+            for kind in per_call:
+                per_call[kind][count] = self.windowed(
+                    kind, ["--channels", str(count)], "create-%s-%d" % (kind, count),
+                    lambda server, calls: self.client(server, "create", calls), low, high)
+        self.results["create"] = {"calls": [low, high], "per_call": per_call}
+
+    def memory(self):
+        """Resident memory per open channel (10 000 channels), median of interleaved runs."""
+        reps = 1 if self.quick else 3
+        count = 10000
+        kinds = {"bare-unregistered": ("bare", ["--unregistered"]), "bare": ("bare", []),
+                 "library": ("library", []), "base": ("base", []), "tpqt": ("tpqt", [])}
+        runs = {name: [] for name in kinds}
+        for _ in range(reps):
+            for name, (kind, extra) in kinds.items():
+                server = Server(self.binary(kind), ["--channels", str(count)] + extra)
+                server.stop()
+                runs[name].append(server.scale["channels"]["rss_kib"] / count)
+        self.results["memory"] = {"count": count, "kib_per_channel": {name: statistics.median(values)
+                                                                      for name, values in runs.items()}}
 
     def profile(self, path, name):
         """Keeps the per-function profile (callgrind_annotate) of a run."""
@@ -313,6 +409,37 @@ class Bench:
         figure.savefig(path, dpi=90)
         return path
 
+    def plot_signals(self):
+        """Server instructions per signal against open channels, log-log."""
+        if "signal_scale" not in self.results:
+            return None
+        try:
+            import matplotlib
+            matplotlib.use("Agg")
+            import matplotlib.pyplot as plt
+        except ImportError:
+            print("matplotlib is missing; no plot", file=sys.stderr)
+            return None
+        data = self.results["signal_scale"]
+        figure, axis = plt.subplots(figsize=(7, 4.5))
+        styles = {"library": ("o-", "tab:blue"), "base": ("D-", "tab:cyan"), "bare": ("s--", "tab:orange"),
+                  "tpqt": ("^--", "tab:red"), "raw": ("v:", "tab:gray")}
+        for kind in SIGNAL_SERVERS:
+            counts = data["counts"]
+            axis.plot(counts, [data["per_signal"][kind][count] for count in counts], styles[kind][0],
+                      color=styles[kind][1], label=SIGNAL_TITLES[kind])
+        axis.set_xscale("log")
+        axis.set_yscale("log")
+        axis.set_xlabel("open channels on one connection")
+        axis.set_ylabel("server instructions per MessageReceived")
+        axis.set_title("One channel signal against open channels (callgrind)")
+        axis.grid(True, which="both", alpha=0.3)
+        axis.legend(fontsize="small")
+        figure.tight_layout()
+        path = os.path.join(self.out, "signals.png")
+        figure.savefig(path, dpi=90)
+        return path
+
     def report(self):
         lines = []
         verdicts = []
@@ -461,6 +588,85 @@ class Bench:
         lines.append("Plot: `scale.png` beside this file. Raw figures (`results.json`) and per-function profiles "
                      "(`profiles/`, callgrind_annotate of each run) are in `build-bench/bench/results/`.")
         lines.append("")
+        if "signal_scale" in self.results:
+            data = self.results["signal_scale"]
+            per_signal = data["per_signal"]
+            counts = data["counts"]
+            lines.append("## Signals at scale")
+            lines.append("")
+            lines.append("Server instructions for one `Messages.MessageReceived` from the last of N open channels of one "
+                         "connection (callgrind, all threads, the difference of windows of %d and %d signals in one "
+                         "run). The base classes and Telepathy-Qt send `Type.Text`'s `Received` beside it: their "
+                         "figure is two signals. Plot: `signals.png`." % tuple(data["signals"]))
+            lines.append("")
+            lines.append("| open channels | " + " | ".join(SIGNAL_TITLES[kind] for kind in SIGNAL_SERVERS) + " |")
+            lines.append("|---:|" + "---:|" * len(SIGNAL_SERVERS))
+            for count in counts:
+                lines.append("| %d | %s |" % (count, " | ".join("%.0f" % per_signal[kind][count]
+                                                                for kind in SIGNAL_SERVERS)))
+            lines.append("")
+            library = per_signal["library"]
+            if 10 in library and 5000 in library:
+                spread = library[5000] / library[10]
+                lines.append("- library at 5000 channels / at 10: %.3f, %s ≤%.2f"
+                             % (spread, verdict(spread <= MAX_SIGNAL_SPREAD), MAX_SIGNAL_SPREAD))
+            if 10 in library:
+                ratio = library[10] / per_signal["bare"][10]
+                lines.append("- library / bare adaptor at 10 channels: %.3f, %s ≤%.2f"
+                             % (ratio, verdict(ratio <= MAX_SIGNAL_VS_BARE), MAX_SIGNAL_VS_BARE))
+            last = counts[-1]
+            lines.append("- at %d channels a signal costs the bare adaptor %.1f× and Telepathy-Qt %.1f× (two signals) "
+                         "what it costs the library; the library is %.2f× the raw libdbus floor"
+                         % (last, per_signal["bare"][last] / library[last], per_signal["tpqt"][last] / library[last],
+                            library[last] / per_signal["raw"][last]))
+            lines.append("")
+
+        if "create" in self.results:
+            per_call = self.results["create"]["per_call"]
+            lines.append("## CreateChannel")
+            lines.append("")
+            lines.append("Server instructions per `Requests.CreateChannel` of a text channel, with its reply and the "
+                         "`NewChannels` and `NewChannel` that follow it (callgrind, all threads, windows of %d and %d "
+                         "calls): the base classes (`BaseConnection`, `BaseTextChannel`) against a bare server that "
+                         "registers a channel, lists it, answers and announces it from the next turn, relaying "
+                         "through QtDBus." % tuple(self.results["create"]["calls"]))
+            lines.append("")
+            lines.append("| open channels | base classes | bare | base/bare | target |")
+            lines.append("|---:|---:|---:|---:|---|")
+            for count in sorted(per_call["base"]):
+                ratio = per_call["base"][count] / per_call["bare"][count]
+                target = ("%s ≤%.2f" % (verdict(ratio <= MAX_CREATE_VS_BARE), MAX_CREATE_VS_BARE)
+                          if count == 1000 else "")
+                lines.append("| %d | %.0f | %.0f | %.3f | %s |"
+                             % (count, per_call["base"][count], per_call["bare"][count], ratio, target))
+            lines.append("")
+
+        if "memory" in self.results:
+            memory = self.results["memory"]["kib_per_channel"]
+            lines.append("## Memory per channel")
+            lines.append("")
+            lines.append("Resident memory per open text channel with the Messages interface, %d channels on one "
+                         "connection (median of %d interleaved runs). The bare server's channels without "
+                         "registration show what QtDBus keeps for each registered object apart from the objects "
+                         "themselves." % (self.results["memory"]["count"], 1 if self.quick else 3))
+            lines.append("")
+            lines.append("| channel | KiB per channel | / bare adaptor | target |")
+            lines.append("|---|---:|---:|---|")
+            titles = {"bare-unregistered": "bare adaptor, objects only (not registered)",
+                      "bare": "bare adaptor (registered)", "library": "library's adaptors (abstract classes)",
+                      "base": "`BaseTextChannel`", "tpqt": "Telepathy-Qt `BaseChannel`"}
+            for name, title in titles.items():
+                ratio = memory[name] / memory["bare"]
+                target = ("%s ≤%.2f" % (verdict(ratio <= MAX_MEMORY_VS_BARE), MAX_MEMORY_VS_BARE)
+                          if name == "base" else "")
+                lines.append("| %s | %.2f | %.2f | %s |" % (title, memory[name], ratio, target))
+            lines.append("")
+            lines.append("- QtDBus per registered object (registered minus not): %.2f KiB; the library's channel "
+                         "above the bare one: %.2f KiB (abstract classes), %.2f KiB (`BaseTextChannel`)"
+                         % (memory["bare"] - memory["bare-unregistered"], memory["library"] - memory["bare"],
+                            memory["base"] - memory["bare"]))
+            lines.append("")
+
         lines.append("## Where the cost goes")
         lines.append("")
         lines.append("- Per call, the library adds to the bare adaptor's QtDBus dispatch only its forwarding: the "
@@ -504,7 +710,8 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--quick", action="store_true", help="fewer repetitions and calls")
-    parser.add_argument("--only", help="comma-separated: throughput,instructions,marshalling,start,scale")
+    parser.add_argument("--only", help="comma-separated: throughput,instructions,marshalling,start,scale,"
+                                       "signal_scale,create,memory")
     options = parser.parse_args()
     if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
         sys.exit("run.py needs a session bus; scripts/bench starts a private one")
@@ -512,7 +719,7 @@ def main():
         sys.exit("run.py needs valgrind")
 
     bench = Bench(options.bin, options.out, options.quick)
-    steps = ["throughput", "instructions", "marshalling", "start", "scale"]
+    steps = ["throughput", "instructions", "marshalling", "start", "scale", "signal_scale", "create", "memory"]
     if options.only:
         steps = options.only.split(",")
     for step in steps:
@@ -524,6 +731,7 @@ def main():
             json.dump(bench.results, out, indent=1)
         return
     bench.plot()
+    bench.plot_signals()
     text, _ = bench.report()
     print(text)
 

@@ -1,6 +1,7 @@
 // The peer: Telepathy-Qt's service classes (connection manager, protocol,
 // connection, text channel with the Messages interface) answering the same
-// calls with the same trivial work.
+// calls with the same trivial work. Its Emit hands the last channel received
+// messages, which its text type announces with Received and MessageReceived.
 //   vesko-bench-tpqt [--channels N]
 #include "bench-support.h"
 
@@ -55,11 +56,13 @@ int main(int argc, char** argv)
 
     // As in the other servers: one channel first, untimed, then the
     // channels whose start is measured.
-    auto startChannel = [&connection, &error]() {
+    Tp::BaseChannelTextTypePtr lastText;
+    auto startChannel = [&connection, &error, &lastText]() {
         Tp::BaseChannelPtr channel =
             Tp::BaseChannel::create(connection.data(), TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact, 2);
         Tp::BaseChannelTextTypePtr text = Tp::BaseChannelTextType::create(channel.data());
         channel->plugInterface(Tp::AbstractChannelInterfacePtr::dynamicCast(text));
+        lastText = text;
         Tp::BaseChannelMessagesInterfacePtr messages = Tp::BaseChannelMessagesInterface::create(
             text.data(), QStringList{QStringLiteral("text/plain")}, Tp::UIntList{Tp::ChannelTextMessageTypeNormal}, 0,
             0);
@@ -81,6 +84,13 @@ int main(int argc, char** argv)
     }
     if (channelCount > 1)
         meter.report("channels", channelCount);
+
+    Bench::Control control([text = lastText](uint count) {
+        const Tp::MessagePartList message = Bench::receivedMessage<Tp::MessagePart, Tp::MessagePartList>();
+        for (uint i = 0; i < count; ++i)
+            text->addReceivedMessage(message);
+    });
+    control.publish(connection->dbusConnection());
 
     Bench::reportReady(connection->busName(), connection->objectPath(), channel->objectPath());
     return app.exec();

@@ -20,9 +20,13 @@
 
 namespace Server {
 
-// Nothing yet: the private part is there for what a later version keeps.
 class AbstractChannelPrivate
 {
+public:
+    // The object path, made at the first use for the parent it was made
+    // under, so that the service, its connection and the bus share it.
+    const QObject* pathParent = nullptr;
+    QString path;
 };
 
 namespace {
@@ -53,6 +57,7 @@ void exportInterface(AbstractChannel* channel, const QString& name)
 
 AbstractChannel::AbstractChannel(const QString& name, QObject* parent)
     : AbstractService(name, parent)
+    , d(new AbstractChannelPrivate)
 {
 }
 
@@ -87,7 +92,11 @@ QString AbstractChannel::getObjectPath() const
     const AbstractService* service = parentService(this);
     if (!service)
         return QString();
-    return service->getObjectPath() + QLatin1Char('/') + getName();
+    if (d->pathParent != service || d->path.isEmpty()) {
+        d->path = service->getObjectPath() + QLatin1Char('/') + getName();
+        d->pathParent = service;
+    }
+    return d->path;
 }
 
 QString AbstractChannel::getBusName() const

@@ -23,12 +23,16 @@ public:
     QString connectionManagerName;
     // With "-" as "_", as in the bus name and object path.
     QString protocol;
+    // Made at the first use and then shared by the connection's channels,
+    // whose names start with them.
+    QString busName;
+    QString objectPath;
 };
 
 AbstractConnection::AbstractConnection(const QString& connectionManagerName, const QString& protocol,
                                        const QString& name, QObject* parent)
     : AbstractService(name, parent)
-    , d(new AbstractConnectionPrivate{connectionManagerName, protocol})
+    , d(new AbstractConnectionPrivate{connectionManagerName, protocol, QString(), QString()})
 {
     d->protocol.replace(QLatin1Char('-'), QLatin1Char('_'));
 }
@@ -77,14 +81,20 @@ void AbstractConnection::startService()
 
 QString AbstractConnection::getObjectPath() const
 {
-    return QStringLiteral("/org/freedesktop/Telepathy/Connection/") + d->connectionManagerName + QLatin1Char('/')
-        + d->protocol + QLatin1Char('/') + getName();
+    if (d->objectPath.isEmpty()) {
+        d->objectPath = QStringLiteral("/org/freedesktop/Telepathy/Connection/") + d->connectionManagerName
+            + QLatin1Char('/') + d->protocol + QLatin1Char('/') + getName();
+    }
+    return d->objectPath;
 }
 
 QString AbstractConnection::getBusName() const
 {
-    return QStringLiteral("org.freedesktop.Telepathy.Connection.") + d->connectionManagerName + QLatin1Char('.')
-        + d->protocol + QLatin1Char('.') + getName();
+    if (d->busName.isEmpty()) {
+        d->busName = QStringLiteral("org.freedesktop.Telepathy.Connection.") + d->connectionManagerName
+            + QLatin1Char('.') + d->protocol + QLatin1Char('.') + getName();
+    }
+    return d->busName;
 }
 
 QString AbstractConnection::getProtocol() const

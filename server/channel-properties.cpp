@@ -3,29 +3,54 @@
 #include "abstract-channel.h"
 #include "abstract-channel-interface-room.h"
 
+#include <QStringList>
+
 namespace Server {
+
+namespace {
+
+// The property names, made once: every channel's properties share them, so
+// that a connection keeping the properties of thousands of channels keeps
+// one copy of each name.
+struct PropertyNames
+{
+    PropertyNames()
+    {
+        const QString prefix = QStringLiteral("org.freedesktop.Telepathy.Channel.");
+        for (const char* name : {"ChannelType", "TargetHandleType", "TargetHandle", "TargetID", "InitiatorHandle",
+                                 "InitiatorID", "Requested", "Interfaces"})
+            channel.append(prefix + QLatin1String(name));
+        const QString roomPrefix = prefix + QLatin1String("Interface.Room2.");
+        for (const char* name : {"RoomName", "Server", "Creator", "CreatorHandle", "CreationTimestamp"})
+            room.append(roomPrefix + QLatin1String(name));
+    }
+    QStringList channel;
+    QStringList room;
+};
+
+} // namespace
 
 QVariantMap channelImmutableProperties(AbstractChannel* channel)
 {
-    const QString prefix = QStringLiteral("org.freedesktop.Telepathy.Channel.");
+    static const PropertyNames names;
+    const QStringList& key = names.channel;
     QVariantMap properties{
-        {prefix + QLatin1String("ChannelType"), channel->channelType()},
-        {prefix + QLatin1String("TargetHandleType"), channel->targetHandleType()},
-        {prefix + QLatin1String("TargetHandle"), channel->targetHandle()},
-        {prefix + QLatin1String("TargetID"), channel->targetID()},
-        {prefix + QLatin1String("InitiatorHandle"), channel->initiatorHandle()},
-        {prefix + QLatin1String("InitiatorID"), channel->initiatorID()},
-        {prefix + QLatin1String("Requested"), channel->requested()},
-        {prefix + QLatin1String("Interfaces"), channel->interfaces()},
+        {key.at(0), channel->channelType()},
+        {key.at(1), channel->targetHandleType()},
+        {key.at(2), channel->targetHandle()},
+        {key.at(3), channel->targetID()},
+        {key.at(4), channel->initiatorHandle()},
+        {key.at(5), channel->initiatorID()},
+        {key.at(6), channel->requested()},
+        {key.at(7), channel->interfaces()},
     };
     // Room2's properties never change.
     if (auto* room = dynamic_cast<AbstractChannelInterfaceRoom*>(channel)) {
-        const QString roomPrefix = prefix + QLatin1String("Interface.Room2.");
-        properties.insert(roomPrefix + QLatin1String("RoomName"), room->roomName());
-        properties.insert(roomPrefix + QLatin1String("Server"), room->server());
-        properties.insert(roomPrefix + QLatin1String("Creator"), room->creator());
-        properties.insert(roomPrefix + QLatin1String("CreatorHandle"), room->creatorHandle());
-        properties.insert(roomPrefix + QLatin1String("CreationTimestamp"), room->creationTimestamp());
+        properties.insert(names.room.at(0), room->roomName());
+        properties.insert(names.room.at(1), room->server());
+        properties.insert(names.room.at(2), room->creator());
+        properties.insert(names.room.at(3), room->creatorHandle());
+        properties.insert(names.room.at(4), room->creationTimestamp());
     }
     return properties;
 }
