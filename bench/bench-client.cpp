@@ -29,6 +29,10 @@ const char* const connectionInterface = "org.freedesktop.Telepathy.Connection";
 const char* const messagesInterface = "org.freedesktop.Telepathy.Channel.Interface.Messages";
 const char* const requestsInterface = "org.freedesktop.Telepathy.Connection.Interface.Requests";
 const char* const textType = "org.freedesktop.Telepathy.Channel.Type.Text";
+// How long a server may take to answer: under callgrind, one that announced
+// thousands of channels at its start may still be sending those
+// announcements when the first call comes.
+const int answerTimeoutMs = 600000;
 
 struct Options
 {
@@ -379,7 +383,7 @@ double runCalls(DBusConnection* connection, const Options& options)
             // Not send_with_reply_and_block: that turns an error reply into
             // a DBusError, without the reply's signature.
             DBusPendingCall* pending = nullptr;
-            if (!dbus_connection_send_with_reply(connection, call, &pending, 25000) || !pending)
+            if (!dbus_connection_send_with_reply(connection, call, &pending, answerTimeoutMs) || !pending)
                 fail("cannot send", options.member.c_str());
             dbus_message_unref(call);
             dbus_pending_call_block(pending);
@@ -398,7 +402,7 @@ double runCalls(DBusConnection* connection, const Options& options)
         while (sent < options.calls && long(inFlight.size()) < options.pipeline) {
             DBusMessage* call = buildCall(options);
             DBusPendingCall* pending = nullptr;
-            if (!dbus_connection_send_with_reply(connection, call, &pending, 25000) || !pending)
+            if (!dbus_connection_send_with_reply(connection, call, &pending, answerTimeoutMs) || !pending)
                 fail("cannot send", options.member.c_str());
             dbus_message_unref(call);
             inFlight.push_back(pending);
@@ -440,7 +444,7 @@ double runSignals(DBusConnection* connection, const Options& options)
     bool answered = false;
     double idleSince = now();
     while (received < options.calls || !answered) {
-        if (now() - idleSince > 20)
+        if (now() - idleSince > answerTimeoutMs / 1000)
             fail("signals stopped arriving");
         dbus_connection_read_write(connection, 1000);
         while (DBusMessage* message = dbus_connection_pop_message(connection)) {

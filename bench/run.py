@@ -673,9 +673,11 @@ class Bench:
                      "virtual operation, `checkForError` (a disabled debug category is one test) and, in the "
                      "channel interfaces, the comparison of the parent's type with the one its run-time type "
                      "check was last made for. On the error path it also "
-                     "derives the error name from the code and checks that the bus accepts it. Relayed signals "
-                     "take one more Qt signal hop (the service's signal to the adaptor's) than an adaptor that "
-                     "emits its own signal.")
+                     "derives the error name from the code and checks that the bus accepts it. A relayed signal "
+                     "takes one more Qt signal hop (the service's signal to the adaptor's) than an adaptor that "
+                     "emits its own, and the library then sends it itself, on the service's connection at its "
+                     "path: QtDBus's relaying, which the bare adaptor and Telepathy-Qt use, walks every object "
+                     "registered on the connection and builds its path, for each signal.")
         lines.append("- Per channel, starting costs what the service design asks for: the object's registration "
                      "with QtDBus (about 55% of the instructions; the bare server does the same for one adaptor "
                      "fewer), the three adaptors' QtDBus set-up (about 25%) and the automatic signal relaying "
@@ -689,9 +691,12 @@ class Bench:
                      "the same way, the bare one too. QtDBus keeps a connection's child objects sorted by name "
                      "and moves the ones after a new path: the last channels started at 5000 (`chan4900`...) "
                      "sort into the middle (between `chan490` and `chan491`), at 1000 and 10000 near the end, "
-                     "hence the bump at 5000 in the instructions per channel started. And a relayed signal makes "
-                     "QtDBus walk its object tree, so a call that sends signals costs more the more channels "
-                     "exist (the last column).")
+                     "hence the bump at 5000 in the instructions per channel started. The walk of the object tree for each relayed signal is gone from the library's signals; the "
+                     "bare server and Telepathy-Qt still pay it, so their signals cost the more the more "
+                     "channels exist (Signals at scale). Of a library signal, about 85% is QtDBus marshalling "
+                     "the message and libdbus building it (`QDBusConnection::send`); what moves it between sizes "
+                     "is the allocator, whose state after starting thousands of channels makes libdbus's "
+                     "reallocations dearer.")
         lines.append("")
         lines.append("Reproduce: `scripts/bench` (builds in `build-bench/`, runs on a private session bus; a few "
                      "minutes; `--quick` for a rough run).")
@@ -710,6 +715,8 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--quick", action="store_true", help="fewer repetitions and calls")
+    parser.add_argument("--report", metavar="RESULTS_JSON",
+                        help="write the tables and plots again from the raw figures of an earlier run")
     parser.add_argument("--only", help="comma-separated: throughput,instructions,marshalling,start,scale,"
                                        "signal_scale,create,memory")
     options = parser.parse_args()
@@ -719,6 +726,19 @@ def main():
         sys.exit("run.py needs valgrind")
 
     bench = Bench(options.bin, options.out, options.quick)
+    if options.report:
+        with open(options.report) as raw:
+            bench.results = json.load(raw)
+        for section in ("signal_scale", "create"):
+            # JSON keys are strings; the tables index by count.
+            for kind, figures in bench.results.get(section, {}).get("per_signal" if section == "signal_scale"
+                                                                     else "per_call", {}).items():
+                for count in list(figures):
+                    figures[int(count)] = figures.pop(count)
+        bench.plot()
+        bench.plot_signals()
+        print(bench.report()[0])
+        return
     steps = ["throughput", "instructions", "marshalling", "start", "scale", "signal_scale", "create", "memory"]
     if options.only:
         steps = options.only.split(",")
