@@ -28,6 +28,14 @@ class AbstractServicePrivate;
  * or is destroyed. Adaptors answer failed calls through checkForError(),
  * which turns an error code into a D-Bus error reply.
  *
+ * The library's adaptors relay the service's signals and the service sends
+ * them itself, on its bus connection at its object path, from startService()
+ * until stopService() or leaveBus(): in the order emitted and after the
+ * replies sent before them, at a cost that does not grow with the number of
+ * objects on the connection. An adaptor of your own (setAutoRelaySignals())
+ * keeps QtDBus's relaying, which walks every registered object for each
+ * signal.
+ *
  * Services live in the thread that owns the QCoreApplication: create, start
  * and delete them there, and their calls are delivered there. The library
  * keeps its tables without locks; a service of another thread is not
