@@ -170,6 +170,14 @@ QVariantMap AbstractProtocol::immutableProperties()
         properties.insert(qualified(interface, "MaximumAvatarWidth"), avatars->maximumAvatarWidth());
         properties.insert(qualified(interface, "MaximumAvatarBytes"), avatars->maximumAvatarBytes());
     }
+    // Not marked immutable, but telepathy-glib and Telepathy-Qt read them
+    // from here only, and a protocol's addressing does not change.
+    auto* addressing = dynamic_cast<AbstractProtocolInterfaceAddressing*>(this);
+    if (addressing && names.contains(TP_QT_IFACE_PROTOCOL_INTERFACE_ADDRESSING)) {
+        const QLatin1String interface = TP_QT_IFACE_PROTOCOL_INTERFACE_ADDRESSING;
+        properties.insert(qualified(interface, "AddressableVCardFields"), addressing->addressableVCardFields());
+        properties.insert(qualified(interface, "AddressableURISchemes"), addressing->addressableUriSchemes());
+    }
     return properties;
 }
 

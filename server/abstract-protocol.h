@@ -96,7 +96,8 @@ public:
 
     /**
      * The immutable properties of the object and its interfaces by their
-     * qualified names, as ConnectionManager.Protocols lists them.
+     * qualified names, as ConnectionManager.Protocols lists them, with the
+     * two of Addressing, which clients read from there too.
      */
     QVariantMap immutableProperties();
 

@@ -717,6 +717,11 @@ void Checker::checkProtocols()
                 immutable << qualified(avatarsInterface, name);
         }
         const QVariantMap listed = protocols.value(protocol).toMap();
+        // Others it may hold, as the Addressing ones, must agree as well.
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+            if (!immutable.contains(it.key()) && qualifiedProperties.contains(it.key()))
+                immutable << it.key();
+        }
         for (const QString& key : qAsConst(immutable)) {
             if (!listed.contains(key))
                 problems << QStringLiteral("%1: Protocols lacks %2").arg(protocol, key);

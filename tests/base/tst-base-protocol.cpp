@@ -150,8 +150,9 @@ private Q_SLOTS:
         QCOMPARE(printed(busProperty(path, TP_QT_IFACE_PROTOCOL, property)), value);
     }
 
-    // Protocols holds exactly the immutable properties of each object, as
-    // the object gives them; Parameters is what GetParameters gives.
+    // Protocols holds exactly the immutable properties of each object (and
+    // Addressing's, which clients read from there), as the object gives
+    // them; Parameters is what GetParameters gives.
     void protocolsMatchTheObjects()
     {
         const QVariant protocols = busProperty(managerPath, TP_QT_IFACE_CONNECTION_MANAGER, QStringLiteral("Protocols"));
@@ -173,6 +174,9 @@ private Q_SLOTS:
                 expected.insert(TP_QT_IFACE_PROTOCOL_INTERFACE_PRESENCE + QLatin1String(".Statuses"), QString());
                 for (const QString& name : avatarProperties)
                     expected.insert(TP_QT_IFACE_PROTOCOL_INTERFACE_AVATARS + QLatin1Char('.') + name, QString());
+                for (const char* name : {"AddressableVCardFields", "AddressableURISchemes"})
+                    expected.insert(TP_QT_IFACE_PROTOCOL_INTERFACE_ADDRESSING + QLatin1Char('.') + QLatin1String(name),
+                                    QString());
             }
             QCOMPARE(it.value().keys(), expected.keys());
             for (auto value = it.value().cbegin(); value != it.value().cend(); ++value) {
