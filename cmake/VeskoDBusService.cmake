@@ -11,12 +11,9 @@
 include(GNUInstallDirs)
 include("${CMAKE_CURRENT_LIST_DIR}/VeskoInstallRpath.cmake")
 
-function(vesko_install_dbus_service target bus_name)
-    # The install directories as the calling directory sees them: outside the
-    # directory that included this file, GNUInstallDirs' derived variables
-    # (CMAKE_INSTALL_DATADIR) are not set.
-    include(GNUInstallDirs)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "EXCLUDE_FROM_ALL" "COMPONENT" "")
+# The install() options that a helper's COMPONENT and EXCLUDE_FROM_ALL
+# arguments (parsed with the prefix arg_) ask for, in `options`.
+macro(_vesko_install_options)
     set(options)
     if(arg_COMPONENT)
         list(APPEND options COMPONENT ${arg_COMPONENT})
@@ -24,6 +21,15 @@ function(vesko_install_dbus_service target bus_name)
     if(arg_EXCLUDE_FROM_ALL)
         list(APPEND options EXCLUDE_FROM_ALL)
     endif()
+endmacro()
+
+function(vesko_install_dbus_service target bus_name)
+    # The install directories as the calling directory sees them: outside the
+    # directory that included this file, GNUInstallDirs' derived variables
+    # (CMAKE_INSTALL_DATADIR) are not set.
+    include(GNUInstallDirs)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "EXCLUDE_FROM_ALL" "COMPONENT" "")
+    _vesko_install_options()
     install(TARGETS ${target} RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}" ${options})
     vesko_set_install_rpath(${target} "${CMAKE_INSTALL_LIBEXECDIR}")
 
@@ -52,13 +58,7 @@ endfunction()
 function(vesko_generate_manager_file target manager)
     include(GNUInstallDirs)
     cmake_parse_arguments(PARSE_ARGV 2 arg "EXCLUDE_FROM_ALL;NO_INSTALL" "COMPONENT;FROM" "")
-    set(options)
-    if(arg_COMPONENT)
-        list(APPEND options COMPONENT ${arg_COMPONENT})
-    endif()
-    if(arg_EXCLUDE_FROM_ALL)
-        list(APPEND options EXCLUDE_FROM_ALL)
-    endif()
+    _vesko_install_options()
     set(file "${CMAKE_CURRENT_BINARY_DIR}/share/telepathy/managers/${manager}.manager")
     if(arg_FROM)
         get_filename_component(source "${arg_FROM}" ABSOLUTE)
