@@ -15,17 +15,11 @@
 function(vesko_set_install_rpath target destination)
     include(GNUInstallDirs)
     set_property(TARGET ${target} PROPERTY INSTALL_RPATH_USE_LINK_PATH ON)
-
-    get_filename_component(libdir "${CMAKE_INSTALL_FULL_LIBDIR}" ABSOLUTE)
-    set(system_dirs)
-    foreach(dir ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES}
-                ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES})
-        get_filename_component(dir "${dir}" ABSOLUTE)
-        list(APPEND system_dirs "${dir}")
-    endforeach()
-    if(libdir IN_LIST system_dirs)
+    vesko_is_system_libdir(system)
+    if(system)
         return()
     endif()
+    get_filename_component(libdir "${CMAKE_INSTALL_FULL_LIBDIR}" ABSOLUTE)
 
     if(IS_ABSOLUTE "${destination}")
         set(installed_dir "${destination}")
@@ -40,4 +34,20 @@ function(vesko_set_install_rpath target destination)
         set(rpath "$ORIGIN/${relative}")
     endif()
     set_property(TARGET ${target} APPEND PROPERTY INSTALL_RPATH "${rpath}")
+endfunction()
+
+# vesko_is_system_libdir(<variable>) sets <variable> to ON when the install's
+# library directory (CMAKE_INSTALL_FULL_LIBDIR) is one the linker searches by
+# itself, OFF when not.
+function(vesko_is_system_libdir variable)
+    include(GNUInstallDirs)
+    get_filename_component(libdir "${CMAKE_INSTALL_FULL_LIBDIR}" ABSOLUTE)
+    set(${variable} OFF PARENT_SCOPE)
+    foreach(dir ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES}
+                ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES})
+        get_filename_component(dir "${dir}" ABSOLUTE)
+        if(dir STREQUAL libdir)
+            set(${variable} ON PARENT_SCOPE)
+        endif()
+    endforeach()
 endfunction()

@@ -1,15 +1,18 @@
 # cmake -DDOXYGEN=... -DDOXYFILE=... -DOUTPUT=... -DBUILD_DIR=... -P build-doc.cmake
-# Installs the public headers (the Devel component of BUILD_DIR) into
+# Installs the public headers (the Devel and TestKitDevel components of BUILD_DIR) into
 # OUTPUT/staging, so that the reference covers exactly what is installed, then
 # builds the HTML reference from them and fails, printing them, on any
 # Doxygen warning: among them every public member without a doc comment.
 file(REMOVE_RECURSE "${OUTPUT}/html" "${OUTPUT}/staging")
 file(MAKE_DIRECTORY "${OUTPUT}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component Devel --prefix "${OUTPUT}/staging"
-    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "Installing the headers for the reference failed:\n${log}")
-endif()
+foreach(component Devel TestKitDevel)
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component ${component}
+                            --prefix "${OUTPUT}/staging"
+        OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Installing the headers for the reference failed:\n${log}")
+    endif()
+endforeach()
 file(WRITE "${OUTPUT}/warnings.log" "")
 execute_process(COMMAND "${DOXYGEN}" "${DOXYFILE}" RESULT_VARIABLE result)
 file(READ "${OUTPUT}/warnings.log" warnings)

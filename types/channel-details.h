@@ -13,6 +13,15 @@
  * One open channel as the Requests interface lists it (D-Bus (oa{sv})):
  * its object path and its immutable properties, keyed by fully qualified
  * property name.
+ *
+ * The type is at global scope, and Telepathy-Qt has a Tp::ChannelDetails
+ * (and Tp::ChannelDetailsList) of the same shape: in a file with
+ * `using namespace Tp;` the bare name `ChannelDetails` is ambiguous and
+ * does not compile. Write <code>\::ChannelDetails</code> for this one (and
+ * <code>\::ChannelDetailsList</code>, as the overrides of
+ * AbstractConnection::channels() return it) and `Tp::ChannelDetails` for
+ * Telepathy-Qt's, or leave the using-directive out. The same holds for
+ * RequestableChannelClass and MessagePart.
  */
 struct ChannelDetails
 {

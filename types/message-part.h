@@ -13,6 +13,10 @@
  * One part of a multi-part message of the Messages interface (D-Bus a{sv}).
  * Values stay wrapped as QDBusVariant, so what is read from the bus goes
  * back out unchanged. Written and read with QtDBus's map operators.
+ *
+ * At global scope, beside Telepathy-Qt's Tp::MessagePart: with
+ * `using namespace Tp;` write <code>\::MessagePart</code> and
+ * <code>\::MessagePartList</code> for these (see ChannelDetails).
  */
 class MessagePart : public QMap<QString, QDBusVariant>
 {

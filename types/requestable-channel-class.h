@@ -13,6 +13,10 @@
  * A class of channels that clients may request (D-Bus (a{sv}as)): the
  * property values every such channel has, and the names of the further
  * properties a request may set.
+ *
+ * At global scope, beside Telepathy-Qt's Tp::RequestableChannelClass: with
+ * `using namespace Tp;` write <code>\::RequestableChannelClass</code> for
+ * this one (see ChannelDetails).
  */
 struct RequestableChannelClass
 {

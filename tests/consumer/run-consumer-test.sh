@@ -1,13 +1,16 @@
 #!/bin/bash
-# run-consumer-test.sh installed|subdirectory CMAKE BUILD_DIR LIBDIR SOURCE_DIR
+# run-consumer-test.sh installed|subdirectory CMAKE BUILD_DIR LIBDIR SOURCE_DIR SYSTEM_PREFIX ECHO_SHARE
 # installed:
 # 1. Installs the build with `cmake --install --prefix P`: the library's
 #    layout, and no example in a default install.
-# 2. Builds the connection manager in project/ against that prefix with
-#    find_package and with pkg-config, and runs each on a private bus.
-# 3. Installs the example component into P: its .service file names the
-#    program under P, and D-Bus activation from P starts it.
-# Then builds and runs a test against the installed test kit (kit-project/).
+# 2. Installs each component alone into a prefix of its own.
+# 3. Builds the connection manager in project/ against the library and its
+#    development files alone, with find_package and with pkg-config, and runs
+#    each on a private bus.
+# 4. Installs the example component there: its .service file names the
+#    program under that prefix, and D-Bus activation from there starts it.
+# 5. Builds and runs a test against the installed test kit (kit-project/).
+# 6. Runs the checker installed with the runtime and tools components alone.
 # subdirectory:
 # 4. Builds project/ with the library's source tree as a subdirectory,
 #    configured with CMAKE_INSTALL_PREFIX=P2, runs it, installs it without
@@ -19,6 +22,8 @@ cmake=$2
 build_dir=$3
 libdir=$4
 source_dir=$5
+system_prefix=$6 # ON when the build's install prefix is a system one (/usr)
+echo_share=$7    # the example's .service and .manager files in the build tree
 project=$(cd "$(dirname "$0")/project" && pwd)
 
 work=$(mktemp -d)
@@ -125,19 +130,70 @@ private=$(find "$prefix" -name '*-p.h')
 strays=$(find "$prefix" -path "$prefix/libexec/*" -o -path "$prefix/share/dbus-1/*" -o -path "$prefix/share/telepathy/*")
 [[ -z $strays ]] || fail "a default install has an example in it: $strays"
 
-# 2. Consumers of the installed library.
+# 2. Each component alone, in a prefix of its own, holds what the package a
+#    distribution makes of it needs, and nothing of another: together they
+#    are the default install.
+# component_of FILE: the component FILE (below a prefix) belongs in.
+component_of() {
+    case $1 in
+        "$libdir"/libtelepathy-vesko.so.*) echo Runtime ;;
+        "$libdir"/libtelepathy-vesko-test.so.*) echo TestKit ;;
+        "$libdir"/libtelepathy-vesko-test.so | include/telepathy-vesko/test/* | \
+            "$libdir"/cmake/TelepathyVesko/TelepathyVeskoTestTargets*.cmake | \
+            "$libdir"/pkgconfig/telepathy-vesko-test.pc) echo TestKitDevel ;;
+        "$libdir"/libtelepathy-vesko.so | include/telepathy-vesko/* | "$libdir"/cmake/TelepathyVesko/* | \
+            "$libdir"/pkgconfig/telepathy-vesko.pc) echo Devel ;;
+        bin/telepathy-vesko-check | share/man/man1/telepathy-vesko-check.1) echo Tools ;;
+        *) echo unknown ;;
+    esac
+}
+files_below() { (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | sort); }
+: >"$work/components.list"
+for component in Runtime Devel TestKit TestKitDevel Tools; do
+    only=$work/only-$component
+    "$cmake" --install "$build_dir" --prefix "$only" --component "$component" >>"$work/install.log" ||
+        { cat "$work/install.log"; fail "install of the component $component"; }
+    files=$(files_below "$only")
+    [[ -n $files ]] || fail "the component $component installs nothing"
+    while read -r file; do
+        [[ $(component_of "$file") == "$component" ]] || fail "the component $component installs $file"
+    done <<<"$files"
+    echo "$files" >>"$work/components.list"
+done
+sort "$work/components.list" | uniq -d | grep . && fail "files installed by two components"
+diff <(sort "$work/components.list") <(files_below "$prefix") || fail "the components are not the default install"
+echo "ok: components (${SECONDS}s)"
+
+# 3. Consumers of the installed library, with the library and its
+#    development files alone.
+prefix=$work/library
+for component in Runtime Devel; do
+    "$cmake" --install "$build_dir" --prefix "$prefix" --component "$component" >>"$work/install.log" ||
+        { cat "$work/install.log"; fail "install of the component $component"; }
+done
 check_variant find-package -DCMAKE_PREFIX_PATH="$prefix"
+# pkg-config's flags hold no -fPIC (the consumer adds it, as with Qt5Core.pc)
+# and paths it can compare with the system's.
+pc=$prefix/$libdir/pkgconfig/telepathy-vesko.pc
+cflags=$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --cflags --libs telepathy-vesko) ||
+    fail "pkg-config does not find telepathy-vesko"
+[[ $cflags != *-fPIC* ]] || fail "pkg-config's flags hold -fPIC: $cflags"
+[[ $cflags == *"-I$prefix/include"* && $cflags != *//* ]] || fail "pkg-config's paths are not plain ones: $cflags"
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig check_variant pkg-config
 
-# 3. The example, installed on request.
+# 4. The example, installed on request.
 "$cmake" --install "$build_dir" --prefix "$prefix" --component Examples >>"$work/install.log" ||
     { cat "$work/install.log"; fail "install of the examples"; }
 check_example_activation "$prefix"
 echo "ok: example installed with --prefix (${SECONDS}s)"
 
-# The test kit: a connection manager's own test built against it with
-# find_package(TelepathyVesko COMPONENTS Test), run on the private bus the
-# kit starts for it.
+# 5. The test kit: a connection manager's own test built against it with
+#    find_package(TelepathyVesko COMPONENTS Test), run on the private bus the
+#    kit starts for it.
+for component in TestKit TestKitDevel; do
+    "$cmake" --install "$build_dir" --prefix "$prefix" --component "$component" >>"$work/install.log" ||
+        { cat "$work/install.log"; fail "install of the component $component"; }
+done
 kit_dir=$work/build-kit
 if ! { "$cmake" -S "$(dirname "$project")/kit-project" -B "$kit_dir" -DCMAKE_PREFIX_PATH="$prefix" \
        && "$cmake" --build "$kit_dir"; } >"$kit_dir.log" 2>&1; then
@@ -146,6 +202,41 @@ if ! { "$cmake" -S "$(dirname "$project")/kit-project" -B "$kit_dir" -DCMAKE_PRE
 fi
 env -u DBUS_SESSION_BUS_ADDRESS LD_LIBRARY_PATH=$prefix/$libdir "$kit_dir/kit-consumer-test" \
     || fail "the test-kit consumer's test failed"
-PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --exists telepathy-vesko-test \
-    || fail "pkg-config does not find telepathy-vesko-test"
+kit_cflags=$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --cflags --libs telepathy-vesko-test) ||
+    fail "pkg-config does not find telepathy-vesko-test"
+[[ $kit_cflags != *-fPIC* && $kit_cflags != *//* ]] || fail "telepathy-vesko-test's flags: $kit_cflags"
 echo "ok: test kit (${SECONDS}s)"
+
+# 6. The checker with the two libraries and the tools alone. For a prefix
+#    outside the system's library directories it finds them by its RUNPATH;
+#    for a system prefix it has none, and the libraries, installed there by
+#    their packages, are found by the dynamic linker.
+prefix=$work/tools
+for component in Runtime TestKit Tools; do
+    "$cmake" --install "$build_dir" --prefix "$prefix" --component "$component" >>"$work/install.log" ||
+        { cat "$work/install.log"; fail "install of the component $component"; }
+done
+checker=$prefix/bin/telepathy-vesko-check
+runpath=$(readelf -d "$checker" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+if [[ $system_prefix == ON ]]; then
+    [[ -z $runpath ]] || fail "telepathy-vesko-check has a RUNPATH for a system prefix: $runpath"
+    checker_libraries=$prefix/$libdir
+else
+    [[ $runpath == *'$ORIGIN'* ]] || fail "telepathy-vesko-check has no RUNPATH to its libraries: $runpath"
+    checker_libraries=
+fi
+report=$(
+    unset LD_LIBRARY_PATH
+    [[ -z $checker_libraries ]] || export LD_LIBRARY_PATH=$checker_libraries
+    XDG_DATA_DIRS=$echo_share on_private_bus "$checker" --param account=alice@example.com veskoecho
+) || { echo "$report"; fail "the installed checker does not pass the example"; }
+grep -q '^PASS messages.message-sent' <<<"$report" || { echo "$report"; fail "the installed checker sent no message"; }
+# Its manual page, which documents every option it takes.
+page=$prefix/share/man/man1/telepathy-vesko-check.1
+[[ -f $page ]] || fail "no manual page $page"
+warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$page" 2>&1) && [[ -z $warnings ]] || fail "groff on $page: $warnings"
+options=$(env ${checker_libraries:+LD_LIBRARY_PATH=$checker_libraries} "$checker" --help | grep -o -- '--[a-z-]*' | sort -u)
+for option in $options; do
+    grep -qF -- "${option//-/\\-}" "$page" || fail "the manual page does not document $option"
+done
+echo "ok: checker with the runtime and tools components (${SECONDS}s)"
