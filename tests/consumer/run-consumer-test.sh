@@ -71,7 +71,9 @@ run_manager() {
 check_example_activation() {
     local prefix=$1
     [[ -f $prefix/share/telepathy/managers/veskoecho.manager ]] || fail "no veskoecho.manager below $prefix"
-    check_activation "$prefix" "$echo_name" "$echo_path" veskoecho echo
+    local library_dir=
+    [[ $system_prefix != ON ]] || library_dir=$prefix/$libdir
+    check_activation "$prefix" "$echo_name" "$echo_path" veskoecho echo "$library_dir"
 }
 
 check_variant() {
