@@ -93,11 +93,12 @@ check_variant() {
 if [[ $mode == subdirectory ]]; then
     # 4. The library as a subdirectory, and the consumer installed with its
     #    activation file to the prefix given at configure time. No
-    #    optimisation: only the build system is under test.
+    #    optimisation, and the precompiled headers a parent project may ask
+    #    for (a third less time): only the build system is under test.
     prefix=
     prefix2=$work/prefix2
     check_variant add-subdirectory -DVESKO_SOURCE_DIR="$source_dir" -DCMAKE_BUILD_TYPE= \
-        -DCMAKE_INSTALL_PREFIX="$prefix2"
+        -DCMAKE_INSTALL_PREFIX="$prefix2" -DVESKO_PRECOMPILE_HEADERS=ON
     "$cmake" --install "$work/build-add-subdirectory" >"$work/install.log" ||
         { cat "$work/install.log"; fail "install to $prefix2"; }
     check_activation "$prefix2" org.freedesktop.Telepathy.ConnectionManager.vesko_20consumer \
