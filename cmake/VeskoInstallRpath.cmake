@@ -11,10 +11,15 @@
 #   from bin/ or libexec/, so that `cmake --install --prefix P` works too.
 # A system prefix (whose library directory the linker searches anyway, such
 # as /usr/lib/x86_64-linux-gnu) gets no RUNPATH for the second kind.
+# With VESKO_INSTALL_RPATH_USE_LINK_PATH set to OFF the first kind is left
+# out, for a program installed into the prefix of the very libraries it links
+# (a project installing its own examples).
 # vesko_install_dbus_service() calls it for the programs it installs.
 function(vesko_set_install_rpath target destination)
     include(GNUInstallDirs)
-    set_property(TARGET ${target} PROPERTY INSTALL_RPATH_USE_LINK_PATH ON)
+    if(NOT DEFINED VESKO_INSTALL_RPATH_USE_LINK_PATH OR VESKO_INSTALL_RPATH_USE_LINK_PATH)
+        set_property(TARGET ${target} PROPERTY INSTALL_RPATH_USE_LINK_PATH ON)
+    endif()
     vesko_is_system_libdir(system)
     if(system)
         return()

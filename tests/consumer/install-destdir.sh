@@ -9,8 +9,8 @@
 # sits in the library directory given (a multiarch one for Debian); the
 # pkg-config modules name PREFIX itself, with no -fPIC and no "//" in a
 # path; the programs carry no RUNPATH for a system prefix and one relative
-# to themselves for another; the example's activation file names the
-# program under PREFIX, not under DESTDIR.
+# to themselves for another, never one into the build tree; the example's
+# activation file names the program under PREFIX, not under DESTDIR.
 set -euo pipefail
 
 cmake=$1
@@ -39,9 +39,11 @@ for pc in "$root/$libdir"/pkgconfig/*.pc; do
     ! grep -v '^#' "$pc" | grep -n '//' || fail "$pc has a path with //"
 done
 
-for program in "$root/bin/telepathy-vesko-check" "$root/$libdir/libtelepathy-vesko-test.so.1.0.0" \
-               "$root/libexec/veskoecho"; do
+programs=("$root/bin/telepathy-vesko-check" "$root/$libdir/libtelepathy-vesko-test.so.1.0.0" "$root"/libexec/*)
+((${#programs[@]} > 3)) || fail "no example in $root/libexec"
+for program in "${programs[@]}"; do
     runpath=$(readelf -d "$program" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
+    [[ $runpath != *"$build_dir"* ]] || fail "$program has a RUNPATH into the build tree: $runpath"
     if [[ $system_prefix == ON ]]; then
         [[ -z $runpath ]] || fail "$program has a RUNPATH for the system prefix $prefix: $runpath"
     else
