@@ -83,6 +83,27 @@ bool has(const QVariantMap& properties, const QString& name, const char* signatu
         && properties.value(name).value<RawVariant>().signature == QLatin1String(signature);
 }
 
+struct TypedProperty
+{
+    const char* name;
+    const char* signature;
+};
+
+// Those of @p required that @p properties lacks or has with another
+// signature, each as "Name (signature)"; with @p interface, the keys of
+// @p properties are qualified by it.
+QStringList missingOf(const QVariantMap& properties, std::initializer_list<TypedProperty> required,
+                      const QString& interface = QString())
+{
+    QStringList missing;
+    for (const TypedProperty& property : required) {
+        const QString key = interface.isEmpty() ? QLatin1String(property.name) : member(interface, property.name);
+        if (!has(properties, key, property.signature))
+            missing << QStringLiteral("%1 (%2)").arg(QLatin1String(property.name), QLatin1String(property.signature));
+    }
+    return missing;
+}
+
 QVariant valueOf(const QVariantMap& properties, const QString& name)
 {
     return properties.value(name).value<RawVariant>().value;
@@ -1308,8 +1329,11 @@ void Checker::checkConnected()
     checkSelfContact();
     checkPresence();
     checkContactList();
-    if (checkRequests())
+    const bool requests = checkRequests();
+    if (requests)
         checkTextChannel();
+    if (!m_classes.isEmpty() && !m_options.room.isEmpty())
+        checkRoom();
 }
 
 void Checker::checkSelfContact()
@@ -1397,7 +1421,8 @@ bool Checker::checkRequests()
         return false;
     }
     bool text = false;
-    for (const QVariant& entry : valueOf(properties, QStringLiteral("RequestableChannelClasses")).toList()) {
+    m_classes = valueOf(properties, QStringLiteral("RequestableChannelClasses")).toList();
+    for (const QVariant& entry : qAsConst(m_classes)) {
         const QVariantMap fixed = entry.toList().value(0).toMap();
         if (valueOf(fixed, member(TP_QT_IFACE_CHANNEL, "ChannelType")).toString() == TP_QT_IFACE_CHANNEL_TYPE_TEXT
             && valueOf(fixed, member(TP_QT_IFACE_CHANNEL, "TargetHandleType")).toUInt() == Tp::HandleTypeContact) {
@@ -1494,8 +1519,11 @@ void Checker::checkContactList()
     const QVariantMap contacts = attributes.arguments.value(0).toMap();
     QStringList withoutId;
     for (auto it = contacts.cbegin(); it != contacts.cend(); ++it) {
-        if (!has(it.value().toMap(), attribute(TP_QT_IFACE_CONNECTION, "contact-id"), "s"))
+        const QVariantMap contact = it.value().toMap();
+        if (!has(contact, attribute(TP_QT_IFACE_CONNECTION, "contact-id"), "s"))
             withoutId << it.key();
+        else if (m_peerId.isEmpty() && it.key().toUInt() != m_selfHandle)
+            m_peerId = valueOf(contact, attribute(TP_QT_IFACE_CONNECTION, "contact-id")).toString();
     }
     if (!withoutId.isEmpty()) {
         m_report.fail(QStringLiteral("contact-list.attributes"),
@@ -1512,7 +1540,13 @@ void Checker::checkTextChannel()
 {
     const QString channelIface = TP_QT_IFACE_CHANNEL;
     const QString requests = TP_QT_IFACE_CONNECTION_INTERFACE_REQUESTS;
-    const QString target = m_options.target.isEmpty() ? m_selfId : m_options.target;
+    // A peer: Mission Control cannot open a chat with the user.
+    const QString target = m_options.target.isEmpty() ? m_peerId : m_options.target;
+    if (target.isEmpty()) {
+        m_report.skip(QStringLiteral("channel.ensure"),
+                      QStringLiteral("no one to chat with: the contact list is empty; give --target"));
+        return;
+    }
     const QVariantMap request{{member(channelIface, "ChannelType"), TP_QT_IFACE_CHANNEL_TYPE_TEXT},
                               {member(channelIface, "TargetHandleType"), uint(Tp::HandleTypeContact)},
                               {member(channelIface, "TargetID"), target}};
@@ -1531,17 +1565,16 @@ void Checker::checkTextChannel()
     m_report.pass(QStringLiteral("channel.ensure"), QStringLiteral("%1 (%2)").arg(channel, yours ? QStringLiteral("new")
                                                                                                   : QStringLiteral("existing")));
 
-    QStringList missing;
-    const struct {
-        const char* name;
-        const char* signature;
-    } immutable[] = {{"ChannelType", "s"},      {"TargetHandleType", "u"}, {"TargetHandle", "u"},
-                     {"TargetID", "s"},         {"Requested", "b"},        {"InitiatorHandle", "u"},
-                     {"InitiatorID", "s"},      {"Interfaces", "as"}};
-    for (const auto& property : immutable) {
-        if (!has(properties, member(channelIface, property.name), property.signature))
-            missing << QStringLiteral("%1 (%2)").arg(QLatin1String(property.name), QLatin1String(property.signature));
-    }
+    const QStringList missing = missingOf(properties,
+                                          {{"ChannelType", "s"},
+                                           {"TargetHandleType", "u"},
+                                           {"TargetHandle", "u"},
+                                           {"TargetID", "s"},
+                                           {"Requested", "b"},
+                                           {"InitiatorHandle", "u"},
+                                           {"InitiatorID", "s"},
+                                           {"Interfaces", "as"}},
+                                          channelIface);
     if (!missing.isEmpty()) {
         m_report.fail(QStringLiteral("channel.properties"),
                       QStringLiteral("Mission Control cannot dispatch the channel to a handler: immutable properties "
@@ -1604,18 +1637,10 @@ void Checker::checkMessages(const QString& channel, const QStringList& interface
     }
     const RawReply reply = getAll(m_connectionBus, channel, messages);
     const QVariantMap properties = reply.arguments.value(0).toMap();
-    QStringList missing;
-    const struct {
-        const char* name;
-        const char* signature;
-    } required[] = {{"SupportedContentTypes", "as"},
-                    {"MessagePartSupportFlags", "u"},
-                    {"PendingMessages", "aaa{sv}"},
-                    {"DeliveryReportingSupport", "u"}};
-    for (const auto& property : required) {
-        if (!has(properties, QLatin1String(property.name), property.signature))
-            missing << QStringLiteral("%1 (%2)").arg(QLatin1String(property.name), QLatin1String(property.signature));
-    }
+    const QStringList missing = missingOf(properties, {{"SupportedContentTypes", "as"},
+                                                       {"MessagePartSupportFlags", "u"},
+                                                       {"PendingMessages", "aaa{sv}"},
+                                                       {"DeliveryReportingSupport", "u"}});
     if (!missing.isEmpty()) {
         m_report.fail(QStringLiteral("messages.properties"),
                       QStringLiteral("Telepathy-Qt's TextChannel cannot read the message queue: Messages properties "
@@ -1708,6 +1733,269 @@ void Checker::closeChannel(const QString& channel)
                           .arg(closedSignal < 0 ? QStringLiteral("Channel.Closed") : QStringLiteral("Requests.ChannelClosed")));
     } else {
         m_report.pass(QStringLiteral("channel.close"), QStringLiteral("Closed and ChannelClosed seen"));
+    }
+}
+
+// ---- a room ------------------------------------------------------------------
+
+void Checker::checkRoom()
+{
+    const QString channelIface = TP_QT_IFACE_CHANNEL;
+    bool offered = false;
+    for (const QVariant& entry : qAsConst(m_classes)) {
+        const QVariantMap fixed = entry.toList().value(0).toMap();
+        offered = offered
+            || (valueOf(fixed, member(channelIface, "ChannelType")).toString() == TP_QT_IFACE_CHANNEL_TYPE_TEXT
+                && valueOf(fixed, member(channelIface, "TargetHandleType")).toUInt() == Tp::HandleTypeRoom);
+    }
+    if (!offered) {
+        m_report.fail(QStringLiteral("room.channel-class"),
+                      QStringLiteral("Polari and KDE's text UI cannot join rooms on this account: no requestable Text "
+                                     "channel class with TargetHandleType Room"));
+        return;
+    }
+    const QVariantMap request{{member(channelIface, "ChannelType"), TP_QT_IFACE_CHANNEL_TYPE_TEXT},
+                              {member(channelIface, "TargetHandleType"), uint(Tp::HandleTypeRoom)},
+                              {member(channelIface, "TargetID"), m_options.room}};
+    // Joining takes a round trip to the server: the reply may take as long as connecting.
+    const quint32 serial = m_bus.send(m_connectionBus, m_connectionPath, TP_QT_IFACE_CONNECTION_INTERFACE_REQUESTS,
+                                      QStringLiteral("EnsureChannel"), {request});
+    m_calls.append(Call{serial, QStringLiteral("Requests.EnsureChannel")});
+    const QList<RawReply> replies = serial ? m_bus.waitForReply(serial, m_options.connectTimeout) : QList<RawReply>();
+    const RawReply joined = replies.isEmpty() ? RawReply() : replies.constFirst();
+    if (joined.isError || !joined.replySerial || joined.signature != QLatin1String("boa{sv}")) {
+        m_report.fail(QStringLiteral("room.join"),
+                      QStringLiteral("Polari cannot join %1: EnsureChannel gave %2")
+                          .arg(m_options.room, joined.isError || !joined.replySerial
+                                                   ? describe(joined)
+                                                   : QLatin1String("signature ") + joined.signature));
+        return;
+    }
+    const QString room = pathOf(joined.arguments.value(1));
+    const QVariantMap properties = joined.arguments.value(2).toMap();
+    m_report.pass(QStringLiteral("room.join"), room);
+    const QStringList interfaces = valueOf(properties, member(channelIface, "Interfaces")).toStringList();
+    if (valueOf(properties, member(channelIface, "TargetHandleType")).toUInt() != Tp::HandleTypeRoom) {
+        m_report.fail(QStringLiteral("room.properties"),
+                      QStringLiteral("Mission Control hands the room to a chat handler, not a room's: its "
+                                     "TargetHandleType is %1, not Room (2)")
+                          .arg(valueOf(properties, member(channelIface, "TargetHandleType")).toUInt()));
+    }
+    if (!has(properties, member(TP_QT_IFACE_CHANNEL_INTERFACE_ROOM, "RoomName"), "s")) {
+        m_report.warn(QStringLiteral("room.room-name"),
+                      QStringLiteral("Telepathy-Qt and Polari show the room without its name: Room2.RoomName is not "
+                                     "among its immutable properties"));
+    } else {
+        m_report.pass(QStringLiteral("room.room-name"),
+                      valueOf(properties, member(TP_QT_IFACE_CHANNEL_INTERFACE_ROOM, "RoomName")).toString());
+    }
+    if (!interfaces.contains(TP_QT_IFACE_CHANNEL_INTERFACE_GROUP)) {
+        m_report.fail(QStringLiteral("room.group"),
+                      QStringLiteral("Polari and KDE's text UI show no members: the room has no %1")
+                          .arg(TP_QT_IFACE_CHANNEL_INTERFACE_GROUP));
+        closeChannel(room);
+        return;
+    }
+    const bool inRoom = checkRoomMembers(room);
+    if (interfaces.contains(TP_QT_IFACE_CHANNEL_INTERFACE_MESSAGES))
+        checkRoomMessages(room);
+    if (interfaces.contains(TP_QT_IFACE_CHANNEL_INTERFACE_SUBJECT)) {
+        checkRoomSubject(room);
+    } else {
+        m_report.warn(QStringLiteral("room.subject"),
+                      QStringLiteral("Polari and KDE's text UI show no topic: the room has no %1")
+                          .arg(TP_QT_IFACE_CHANNEL_INTERFACE_SUBJECT));
+    }
+    if (inRoom)
+        leaveRoom(room);
+    else
+        closeChannel(room);
+}
+
+bool Checker::checkRoomMembers(const QString& room)
+{
+    const RawReply reply = getAll(m_connectionBus, room, TP_QT_IFACE_CHANNEL_INTERFACE_GROUP);
+    const QVariantMap group = reply.arguments.value(0).toMap();
+    const QStringList missing = missingOf(group, {{"GroupFlags", "u"},
+                                                  {"Members", "au"},
+                                                  {"SelfHandle", "u"},
+                                                  {"LocalPendingMembers", "a(uuus)"},
+                                                  {"RemotePendingMembers", "au"},
+                                                  {"HandleOwners", "a{uu}"},
+                                                  {"MemberIdentifiers", "a{us}"}});
+    if (!missing.isEmpty()) {
+        m_report.fail(QStringLiteral("room.group-properties"),
+                      QStringLiteral("telepathy-glib and Telepathy-Qt cannot read the members: Group properties "
+                                     "missing or mistyped: %1 (%2)")
+                          .arg(Report::list(missing), reply.isError ? describe(reply) : QStringLiteral("GetAll answered")));
+        return false;
+    }
+    const uint flags = valueOf(group, QStringLiteral("GroupFlags")).toUInt();
+    if (!(flags & Tp::ChannelGroupFlagProperties) || !(flags & Tp::ChannelGroupFlagMembersChangedDetailed)) {
+        m_report.warn(QStringLiteral("room.group-flags"),
+                      QStringLiteral("telepathy-glib and Telepathy-Qt fall back to the deprecated methods and signals: "
+                                     "GroupFlags %1 lacks Properties (2048) or Members_Changed_Detailed (4096)")
+                          .arg(flags));
+    } else {
+        m_report.pass(QStringLiteral("room.group-flags"), QString::number(flags));
+    }
+    QList<uint> members;
+    for (const QVariant& handle : valueOf(group, QStringLiteral("Members")).toList())
+        members << handle.toUInt();
+    const uint self = valueOf(group, QStringLiteral("SelfHandle")).toUInt();
+    const QVariantMap identifiers = valueOf(group, QStringLiteral("MemberIdentifiers")).toMap();
+    QStringList unnamed;
+    for (uint handle : members + QList<uint>{self}) {
+        if (handle && !identifiers.contains(QString::number(handle)))
+            unnamed << QString::number(handle);
+    }
+    unnamed.removeDuplicates();
+    if (!unnamed.isEmpty()) {
+        m_report.fail(QStringLiteral("room.member-identifiers"),
+                      QStringLiteral("telepathy-glib asks for each member's identifier: MemberIdentifiers lacks the "
+                                     "handles %1")
+                          .arg(Report::list(unnamed)));
+    } else {
+        m_report.pass(QStringLiteral("room.member-identifiers"), QStringLiteral("every member named"));
+    }
+    if (!self || !members.contains(self)) {
+        m_report.fail(QStringLiteral("room.self-member"),
+                      QStringLiteral("Polari shows the user outside the room once joined: SelfHandle %1 is not among "
+                                     "the %2 members")
+                          .arg(self)
+                          .arg(members.size()));
+        return false;
+    }
+    QStringList names;
+    for (uint handle : qAsConst(members))
+        names << identifiers.value(QString::number(handle)).toString();
+    m_report.pass(QStringLiteral("room.members"), Report::list(names));
+    return true;
+}
+
+void Checker::checkRoomMessages(const QString& room)
+{
+    const QString messages = TP_QT_IFACE_CHANNEL_INTERFACE_MESSAGES;
+    const int signalsBefore = m_bus.receivedSignals().size();
+    const QVariantList parts{QVariantMap{{QStringLiteral("message-type"), uint(Tp::ChannelTextMessageTypeNormal)}},
+                             QVariantMap{{QStringLiteral("content-type"), QStringLiteral("text/plain")},
+                                         {QStringLiteral("content"), QStringLiteral("telepathy-vesko-check")}}};
+    const RawReply sent = call(m_connectionBus, room, messages, QStringLiteral("SendMessage"), {parts, 0u});
+    if (sent.isError || !sent.replySerial) {
+        m_report.fail(QStringLiteral("room.message-out"),
+                      QStringLiteral("the user's message never reaches the room: SendMessage gave %1").arg(describe(sent)));
+        return;
+    }
+    m_report.pass(QStringLiteral("room.message-out"), QStringLiteral("sent"));
+    // Whether someone answers is the room's affair (an echo network does);
+    // a quiet room is given two seconds at most.
+    const int wait = qMin(m_options.timeout, 2000);
+    const int index = m_bus.waitForSignal(
+        [&](const RawSignal& signal) {
+            return signal.path == room && signal.interface == messages
+                && signal.member == QLatin1String("MessageReceived");
+        },
+        wait, signalsBefore);
+    if (index < 0) {
+        m_report.skip(QStringLiteral("room.message-in"), QStringLiteral("no member wrote within %1 ms").arg(wait));
+        return;
+    }
+    const QVariantMap header = m_bus.receivedSignals().at(index).arguments.value(0).toList().value(0).toMap();
+    const uint sender = valueOf(header, QStringLiteral("message-sender")).toUInt();
+    const QString senderId = valueOf(header, QStringLiteral("message-sender-id")).toString();
+    if (!sender || senderId.isEmpty()) {
+        m_report.fail(QStringLiteral("room.message-in"),
+                      QStringLiteral("telepathy-logger logs the room's messages without who wrote them, and Polari "
+                                     "shows no name: the message has no %1")
+                          .arg(sender ? QStringLiteral("message-sender-id") : QStringLiteral("message-sender")));
+    } else {
+        m_report.pass(QStringLiteral("room.message-in"), QStringLiteral("from %1").arg(senderId));
+    }
+}
+
+void Checker::checkRoomSubject(const QString& room)
+{
+    const QString subject = TP_QT_IFACE_CHANNEL_INTERFACE_SUBJECT;
+    const RawReply reply = getAll(m_connectionBus, room, subject);
+    const QVariantMap properties = reply.arguments.value(0).toMap();
+    const QStringList missing = missingOf(
+        properties, {{"Subject", "s"}, {"Actor", "s"}, {"ActorHandle", "u"}, {"Timestamp", "x"}, {"CanSet", "b"}});
+    if (!missing.isEmpty()) {
+        m_report.fail(QStringLiteral("room.subject"),
+                      QStringLiteral("Polari cannot show the topic: Subject2 properties missing or mistyped: %1 (%2)")
+                          .arg(Report::list(missing), reply.isError ? describe(reply) : QStringLiteral("GetAll answered")));
+        return;
+    }
+    const QString before = valueOf(properties, QStringLiteral("Subject")).toString();
+    m_report.pass(QStringLiteral("room.subject"), QStringLiteral("\"%1\"").arg(Report::cut(before, 60)));
+    if (!valueOf(properties, QStringLiteral("CanSet")).toBool())
+        return;
+    // A new subject, and the old one back.
+    const QString wanted = QStringLiteral("telepathy-vesko-check");
+    const int signalsBefore = m_bus.receivedSignals().size();
+    const RawReply set = call(m_connectionBus, room, subject, QStringLiteral("SetSubject"), {wanted});
+    if (set.isError || !set.replySerial) {
+        m_report.warn(QStringLiteral("room.subject-set"),
+                      QStringLiteral("Polari's topic cannot be changed although CanSet is true: SetSubject gave %1")
+                          .arg(describe(set)));
+        return;
+    }
+    const int index = m_bus.waitForSignal(
+        [&](const RawSignal& signal) {
+            return signal.path == room && signal.member == QLatin1String("PropertiesChanged")
+                && signal.arguments.value(0).toString() == subject
+                && valueOf(signal.arguments.value(1).toMap(), QStringLiteral("Subject")).toString() == wanted;
+        },
+        m_options.timeout, signalsBefore);
+    if (index < 0) {
+        m_report.fail(QStringLiteral("room.subject-set"),
+                      QStringLiteral("Polari keeps showing the old topic: no PropertiesChanged of Subject2 with the new "
+                                     "subject after SetSubject"));
+    } else {
+        m_report.pass(QStringLiteral("room.subject-set"), QStringLiteral("PropertiesChanged seen"));
+    }
+    call(m_connectionBus, room, subject, QStringLiteral("SetSubject"), {before});
+}
+
+void Checker::leaveRoom(const QString& room)
+{
+    const int signalsBefore = m_bus.receivedSignals().size();
+    const RawReply self = call(m_connectionBus, room, TP_QT_IFACE_CHANNEL_INTERFACE_GROUP, QStringLiteral("GetSelfHandle"));
+    const uint handle = self.arguments.value(0).toUInt();
+    const RawReply left = call(m_connectionBus, room, TP_QT_IFACE_CHANNEL_INTERFACE_GROUP, QStringLiteral("RemoveMembers"),
+                               {QVariant::fromValue(QList<uint>{handle}), QString()});
+    if (left.isError || !left.replySerial) {
+        m_report.fail(QStringLiteral("room.leave"),
+                      QStringLiteral("Polari and telepathy-glib leave rooms with RemoveMembers on the user, which gave "
+                                     "%1; they fall back to Close")
+                          .arg(describe(left)));
+        closeChannel(room);
+        return;
+    }
+    const int change = m_bus.waitForSignal(
+        [&](const RawSignal& signal) {
+            if (signal.path != room || signal.member != QLatin1String("MembersChangedDetailed"))
+                return false;
+            for (const QVariant& removed : signal.arguments.value(1).toList()) {
+                if (removed.toUInt() == handle)
+                    return true;
+            }
+            return false;
+        },
+        m_options.timeout, signalsBefore);
+    const int closed = m_bus.waitForSignal(
+        [&](const RawSignal& signal) { return signal.path == room && signal.member == QLatin1String("Closed"); },
+        m_options.timeout, signalsBefore);
+    if (closed < 0) {
+        m_report.fail(QStringLiteral("room.leave"),
+                      QStringLiteral("Polari keeps the room it left open: no Closed after RemoveMembers on the user"));
+        closeChannel(room);
+    } else if (change < 0 || change > closed) {
+        m_report.warn(QStringLiteral("room.leave"),
+                      QStringLiteral("telepathy-glib and Telepathy-Qt cannot tell why the room closed: no "
+                                     "MembersChangedDetailed removing the user before Closed"));
+    } else {
+        m_report.pass(QStringLiteral("room.leave"), QStringLiteral("the user's removal, then Closed"));
     }
 }
 

@@ -24,7 +24,8 @@ public:
         QString manager;
         QString protocol; // empty: the only (or first) protocol served
         QList<QPair<QString, QString>> parameters;
-        QString target; // the contact to open a text channel to; empty: the self contact
+        QString target; // the contact to open a text channel to; empty: one of the contact list
+        QString room;   // the room to join; empty: no room checks
         int timeout = 5000; // per call, ms
         int connectTimeout = 20000;
         bool keepManager = false;
@@ -70,6 +71,11 @@ private:
     void checkPresence();
     void checkContactList();
     void checkTextChannel();
+    void checkRoom();
+    bool checkRoomMembers(const QString& room);
+    void checkRoomMessages(const QString& room);
+    void checkRoomSubject(const QString& room);
+    void leaveRoom(const QString& room);
     void checkMessages(const QString& channel, const QStringList& interfaces);
     void closeChannel(const QString& channel);
     void disconnect();
@@ -111,6 +117,8 @@ private:
     QStringList m_interfaces;
     uint m_selfHandle = 0;
     QString m_selfId;
+    QString m_peerId; // a contact of the list, to chat with
+    QVariantList m_classes; // RequestableChannelClasses
 };
 
 #endif

@@ -28,8 +28,14 @@ int main(int argc, char** argv)
                                                   "separated by ';'. Repeat for more."),
                                    QStringLiteral("key=value"));
     const QCommandLineOption target(QStringLiteral("target"),
-                                    QStringLiteral("The contact to open a text channel to (default: the user)."),
+                                    QStringLiteral("The contact to open a text channel to (default: one of the "
+                                                   "contact list, never the user, whom Mission Control cannot "
+                                                   "chat with)."),
                                     QStringLiteral("id"));
+    const QCommandLineOption room(QStringLiteral("room"),
+                                  QStringLiteral("A room to join and check: its members, a message out and in, the "
+                                                 "subject (set, then set back), and leaving it."),
+                                  QStringLiteral("id"));
     const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("Time for each call, and for a manager the check started to end on SIGTERM before it is killed, ms (5000)."),
                                      QStringLiteral("ms"), QStringLiteral("5000"));
     const QCommandLineOption connectTimeout(QStringLiteral("connect-timeout"),
@@ -43,7 +49,7 @@ int main(int argc, char** argv)
                                                      "channel) with this password, as an authentication handler "
                                                      "would, and check each step. The report never shows it."),
                                       QStringLiteral("password"));
-    parser.addOptions({protocol, param, target, timeout, connectTimeout, json, keep, password});
+    parser.addOptions({protocol, param, target, room, timeout, connectTimeout, json, keep, password});
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1) {
@@ -54,6 +60,7 @@ int main(int argc, char** argv)
     options.manager = parser.positionalArguments().constFirst();
     options.protocol = parser.value(protocol);
     options.target = parser.value(target);
+    options.room = parser.value(room);
     bool ok = true;
     options.timeout = parser.value(timeout).toInt(&ok);
     bool connectOk = true;

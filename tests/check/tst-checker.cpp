@@ -3,8 +3,10 @@
 // connection behind.
 
 #include "irc-server.h"
+#include "room-manager.h"
 #include "scripted-manager.h"
 
+#include <telepathy-vesko/server/register-types.h>
 #include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/manager-activation.h>
 #include <telepathy-vesko/test/test-main.h>
@@ -127,6 +129,8 @@ class TestChecker : public BusTest
 private Q_SLOTS:
     void brokenManagers_data();
     void brokenManagers();
+    void rooms_data();
+    void rooms();
     void examples_data();
     void examples();
     void ircManagers_data();
@@ -194,6 +198,7 @@ void TestChecker::brokenManagers()
 
     const Outcome outcome = runChecker({name, QStringLiteral("--param"), QStringLiteral("account=me@talk"),
                                         QStringLiteral("--param"), QStringLiteral("password=s3cret-pass"),
+                                        QStringLiteral("--target"), QStringLiteral("friend@talk"),
                                         QStringLiteral("--timeout"), QStringLiteral("2000"),
                                         QStringLiteral("--connect-timeout"), QStringLiteral("1000")},
                                        data.path());
@@ -210,6 +215,56 @@ void TestChecker::brokenManagers()
     QVERIFY(!manager.connectionOnBus());
 }
 
+// A room on the library's base classes, sound or with one fault of its
+// integrator, checked with --room; the chat goes to a contact of the list,
+// never to the user.
+void TestChecker::rooms_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("failures"); // every check that must FAIL, sorted
+
+    QTest::newRow("sound") << int(RoomManager::NoFault) << "room.leave" << "PASS" << QStringList();
+    QTest::newRow("the user not among the members")
+        << int(RoomManager::UserNotMember) << "room.self-member" << "FAIL"
+        << QStringList{QStringLiteral("room.self-member")};
+    QTest::newRow("no subject") << int(RoomManager::NoSubject) << "room.subject" << "WARN" << QStringList();
+}
+
+void TestChecker::rooms()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, check);
+    QFETCH(QString, status);
+    QFETCH(QStringList, failures);
+
+    // The library's adaptors carry Telepathy-Qt's types and its own records.
+    Tp::registerTypes();
+    Server::registerTypes();
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString name = QStringLiteral("roomcm%1").arg(fault);
+    RoomManager manager(name, RoomManager::Fault(fault), data.path());
+    manager.startService();
+    QVERIFY(manager.isPublished());
+    const Outcome outcome = runChecker({name, QStringLiteral("--param"), QStringLiteral("account=me"),
+                                        QStringLiteral("--room"), QStringLiteral("#lounge")},
+                                       data.path());
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.statuses.value(check) == status, outcome.output.constData());
+    QCOMPARE(outcome.withStatus(QStringLiteral("FAIL")), failures);
+    if (!fault) {
+        for (const char* room : {"room.join", "room.room-name", "room.group-flags", "room.member-identifiers",
+                                 "room.members", "room.message-out", "room.message-in", "room.subject",
+                                 "room.subject-set"})
+            QVERIFY2(outcome.statuses.value(QLatin1String(room)) == QLatin1String("PASS"), room);
+        QVERIFY(outcome.messages.value(QStringLiteral("room.message-in")).contains(QLatin1String("host")));
+    }
+    // Without --target, the chat is with the contact list's one contact.
+    QCOMPARE(manager.chats, QStringList{QStringLiteral("host")});
+}
+
 // The connection managers this project ships pass, whether the checker
 // starts them by activation (and then ends them) or finds them running
 // (and then leaves them running).
@@ -221,7 +276,8 @@ void TestChecker::examples_data()
     QTest::addColumn<bool>("chats");
 
     const QStringList alice{QStringLiteral("--param"), QStringLiteral("account=alice@example.com")};
-    QTest::newRow("echo, activated by the checker") << "veskoecho" << false << alice << true;
+    QTest::newRow("echo, activated by the checker, with a room")
+        << "veskoecho" << false << alice + QStringList{QStringLiteral("--room"), QStringLiteral("#lobby")} << true;
     QTest::newRow("minimal, running already") << "veskominimal" << true << alice << true;
     QTest::newRow("duo, two protocols") << "veskoduo" << false
                                         << alice + QStringList{QStringLiteral("--param"), QStringLiteral("password=duo-secret")}
@@ -255,6 +311,8 @@ void TestChecker::examples()
         QCOMPARE(outcome.statuses.value(QStringLiteral("messages.message-sent")), QStringLiteral("PASS"));
     else
         QCOMPARE(outcome.statuses.value(QStringLiteral("debug.secrets")), QStringLiteral("PASS"));
+    if (name == QLatin1String("veskoecho"))
+        QCOMPARE(outcome.statuses.value(QStringLiteral("room.leave")), QStringLiteral("PASS"));
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(hasOwner(manager.busName()), startedByTest);
     QVERIFY(manager.stop());
@@ -279,11 +337,16 @@ void TestChecker::ircManagers()
     QString error;
     QVERIFY2(IrcServer::missingServer().isEmpty(), qPrintable(IrcServer::missingServer()));
     QVERIFY2(server.start(&error), qPrintable(error));
-    const Outcome outcome = runChecker({name, QStringLiteral("--param"), QStringLiteral("account=checker"),
-                                        QStringLiteral("--param"), QStringLiteral("server=") + server.host(),
-                                        QStringLiteral("--param"), QStringLiteral("port=%1").arg(server.port()),
-                                        QStringLiteral("--target"), QStringLiteral("peer")},
-                                       QString());
+    QStringList arguments{name, QStringLiteral("--param"), QStringLiteral("account=checker"),
+                          QStringLiteral("--param"), QStringLiteral("server=") + server.host(),
+                          QStringLiteral("--param"), QStringLiteral("port=%1").arg(server.port()),
+                          QStringLiteral("--target"), QStringLiteral("peer")};
+    // telepathy-idle paces what it sends to the server (two seconds a line):
+    // its room checks, which pass, would take a quarter of a minute.
+    const bool room = name == QLatin1String("veskoirc");
+    if (room)
+        arguments << QStringLiteral("--room") << QStringLiteral("#checker");
+    const Outcome outcome = runChecker(arguments, QString());
     QVERIFY(outcome.finished);
     QVERIFY2(outcome.withStatus(QStringLiteral("FAIL")).isEmpty(), outcome.output.constData());
     QCOMPARE(outcome.statuses.value(QStringLiteral("messages.send")), QStringLiteral("PASS"));
@@ -291,6 +354,10 @@ void TestChecker::ircManagers()
     // classes (a warning); it contradicts nothing.
     QCOMPARE(outcome.statuses.value(QStringLiteral("protocols.objects")), QStringLiteral("PASS"));
     QCOMPARE(outcome.statuses.value(QStringLiteral("manager-file.protocols")), QStringLiteral("PASS"));
+    if (room) {
+        for (const char* check : {"room.members", "room.subject-set", "room.leave"})
+            QVERIFY2(outcome.statuses.value(QLatin1String(check)) == QLatin1String("PASS"), check);
+    }
     QCOMPARE(outcome.exitCode, 0);
 }
 
