@@ -14,6 +14,7 @@
 #include <TelepathyQt/Constants>
 
 #include <algorithm>
+#include <vector>
 
 namespace Server {
 
@@ -23,30 +24,103 @@ namespace {
 // MembersChangedDetailed goes out with every change.
 const uint alwaysSet = Tp::ChannelGroupFlagProperties | Tp::ChannelGroupFlagMembersChangedDetailed;
 
-// One of the group's lists in the order contacts joined it, with a set for
-// lookups.
+// One of the group's lists in the order contacts joined it, with a table
+// for lookups: open addressing over the handles, 0 for a free slot (no
+// contact has handle 0) and ~0 for one whose handle left, so that a room of
+// thousands joining and leaving allocates nothing per contact. Removals
+// leave the order to be compacted once a change is done.
 struct HandleList
 {
-    QVector<uint> order;
-    QSet<uint> set;
+    static constexpr uint freeSlot = 0;
+    static constexpr uint leftSlot = ~0u;
 
-    bool contains(uint handle) const { return set.contains(handle); }
-    void append(uint handle)
+    QVector<uint> order;
+    std::vector<uint> table; // a power of two, at most half of them taken
+    int bits = 0;
+    int count = 0; // handles in the table
+    int left = 0; // table marked leftSlot
+    bool dirty = false;
+
+    int home(uint handle) const { return int((handle * 0x9E3779B1u) >> (32 - bits)); }
+    int mask() const { return int(table.size()) - 1; }
+    // The slot holding @p handle, or -1.
+    int find(uint handle) const
     {
-        if (!set.contains(handle)) {
-            set.insert(handle);
-            order.append(handle);
+        if (!count || !handle || handle == leftSlot)
+            return -1;
+        for (int i = home(handle);; i = (i + 1) & mask()) {
+            if (table[size_t(i)] == handle)
+                return i;
+            if (table[size_t(i)] == freeSlot)
+                return -1;
         }
     }
-    // Takes out every handle of @p handles in one pass.
-    void remove(const QSet<uint>& handles)
+    bool contains(uint handle) const { return find(handle) >= 0; }
+    void place(uint handle)
     {
-        bool any = false;
-        for (uint handle : handles)
-            any = set.remove(handle) || any;
-        if (any) {
-            order.erase(std::remove_if(order.begin(), order.end(), [this](uint h) { return !set.contains(h); }),
-                        order.end());
+        int i = home(handle);
+        while (table[size_t(i)] != freeSlot)
+            i = (i + 1) & mask();
+        table[size_t(i)] = handle;
+    }
+    // Rebuilds the table with 2^@p newBits table, dropping the marks of
+    // handles that left.
+    void rebuild(int newBits)
+    {
+        std::vector<uint> old(size_t(1) << newBits, freeSlot);
+        old.swap(table);
+        bits = newBits;
+        left = 0;
+        for (uint handle : old) {
+            if (handle != freeSlot && handle != leftSlot)
+                place(handle);
+        }
+    }
+    // Whether @p handle is new here.
+    bool add(uint handle)
+    {
+        if (contains(handle))
+            return false;
+        if (size_t(count + left + 1) * 2 > table.size())
+            rebuild(size_t(count + 1) * 2 > table.size() ? std::max(bits + 1, 4) : bits);
+        place(handle);
+        ++count;
+        order.append(handle);
+        return true;
+    }
+    // Whether @p handle was here.
+    bool erase(uint handle)
+    {
+        const int i = find(handle);
+        if (i < 0)
+            return false;
+        table[size_t(i)] = leftSlot;
+        --count;
+        ++left;
+        dirty = true;
+        return true;
+    }
+    void compact()
+    {
+        if (!dirty)
+            return;
+        order.erase(std::remove_if(order.begin(), order.end(), [this](uint h) { return !contains(h); }),
+                    order.end());
+        dirty = false;
+        // A table keeps its size for the next crowd, up to 4096 table.
+        if (!count) {
+            if (bits > 12)
+                *this = HandleList();
+            else
+                std::fill(table.begin(), table.end(), freeSlot);
+            left = 0;
+        } else if (bits > 12 && size_t(count) * 16 < table.size()) {
+            int fit = 4;
+            while ((size_t(1) << fit) < size_t(count) * 4)
+                ++fit;
+            rebuild(fit);
+        } else if (size_t(left) * 4 > table.size()) {
+            rebuild(bits);
         }
     }
     Tp::UIntList list() const { return Tp::UIntList(order.toList()); }
@@ -150,59 +224,67 @@ void MemberStore::changeMembers(const Tp::UIntList& added, const Tp::UIntList& r
                                 const Tp::UIntList& localPending, const Tp::UIntList& remotePending, uint actor,
                                 uint reason, const QString& message)
 {
-    // What really moves: each contact once, into a list it is not on yet.
+    // A contact named in more than one list moves once, to the first of
+    // them; a change of one kind needs no book of who moved.
+    const int kinds = int(!added.isEmpty()) + int(!removed.isEmpty()) + int(!localPending.isEmpty())
+        + int(!remotePending.isEmpty());
     QSet<uint> seen;
-    const auto take = [this, &seen](const Tp::UIntList& handles, const HandleList& target) {
-        Tp::UIntList moving;
-        for (uint handle : handles) {
-            if (!seen.contains(handle) && !target.contains(handle) && d->isContact(handle)) {
-                seen.insert(handle);
-                moving.append(handle);
-            }
-        }
-        return moving;
+    const auto first = [kinds, &seen](uint handle) {
+        if (kinds < 2)
+            return true;
+        const int before = seen.size();
+        seen.insert(handle);
+        return seen.size() > before;
     };
-    const Tp::UIntList joined = take(added, d->members);
-    const Tp::UIntList nowLocal = take(localPending, d->local);
-    const Tp::UIntList nowRemote = take(remotePending, d->remote);
-    Tp::UIntList left;
-    for (uint handle : removed) {
-        if (!seen.contains(handle) && d->inGroup(handle)) {
-            seen.insert(handle);
-            left.append(handle);
+    const HandleRepository& handles = d->handles();
+    Tp::HandleIdentifierMap identifiers;
+    const auto name = [&handles, &identifiers](uint handle) {
+        identifiers.insert(handle, handles.identifier(Tp::HandleTypeContact, handle));
+    };
+
+    // What really moves: each contact into a list it is not on yet, out of
+    // the others.
+    const auto move = [this, &first, &name](const Tp::UIntList& contacts, HandleList& to, Tp::UIntList& moved) {
+        for (uint handle : contacts) {
+            if (!d->isContact(handle) || to.contains(handle) || !first(handle))
+                continue;
+            for (HandleList* from : {&d->members, &d->local, &d->remote}) {
+                if (from != &to && from->erase(handle) && from == &d->local)
+                    d->localInfo.remove(handle);
+            }
+            to.add(handle);
+            moved.append(handle);
+            name(handle);
         }
+    };
+    Tp::UIntList joined;
+    move(added, d->members, joined);
+    Tp::UIntList nowLocal;
+    move(localPending, d->local, nowLocal);
+    for (uint handle : qAsConst(nowLocal))
+        d->localInfo.insert(handle, Tp::LocalPendingInfo{handle, actor, reason, message});
+    Tp::UIntList nowRemote;
+    move(remotePending, d->remote, nowRemote);
+    Tp::UIntList left;
+    bool selfLeft = false;
+    for (uint handle : removed) {
+        if (!d->inGroup(handle) || !first(handle))
+            continue;
+        if (!d->members.erase(handle) && !d->remote.erase(handle) && d->local.erase(handle))
+            d->localInfo.remove(handle);
+        left.append(handle);
+        selfLeft = selfLeft || (d->self && handle == d->self);
+        name(handle);
     }
+    d->members.compact();
+    d->local.compact();
+    d->remote.compact();
     if (joined.isEmpty() && left.isEmpty() && nowLocal.isEmpty() && nowRemote.isEmpty())
         return;
 
-    const QSet<uint> joinedSet = setOf(joined);
-    const QSet<uint> localSet = setOf(nowLocal);
-    const QSet<uint> remoteSet = setOf(nowRemote);
-    const QSet<uint> leftSet = setOf(left);
-    d->members.remove(localSet + remoteSet + leftSet);
-    d->local.remove(joinedSet + remoteSet + leftSet);
-    d->remote.remove(joinedSet + localSet + leftSet);
-    for (uint handle : joined)
-        d->members.append(handle);
-    for (uint handle : nowRemote)
-        d->remote.append(handle);
-    for (uint handle : nowLocal) {
-        d->local.append(handle);
-        d->localInfo.insert(handle, Tp::LocalPendingInfo{handle, actor, reason, message});
-    }
-    for (auto it = d->localInfo.begin(); it != d->localInfo.end();) {
-        if (!d->local.contains(it.key()))
-            it = d->localInfo.erase(it);
-        else
-            ++it;
-    }
-
-    Tp::HandleIdentifierMap identifiers;
-    for (const Tp::UIntList* handles : std::initializer_list<const Tp::UIntList*>{&joined, &left, &nowLocal, &nowRemote}) {
-        for (uint handle : *handles)
-            d->addIdentifier(identifiers, handle);
-    }
-    d->addIdentifier(identifiers, actor);
+    if (actor)
+        name(actor);
+    identifiers.remove(0);
     QVariantMap details{{QStringLiteral("actor"), actor},
                         {QStringLiteral("change-reason"), reason},
                         {QStringLiteral("contact-ids"), QVariant::fromValue(identifiers)}};
@@ -212,15 +294,17 @@ void MemberStore::changeMembers(const Tp::UIntList& added, const Tp::UIntList& r
     BaseRoomChannel* channel = d->channel;
     emit channel->MembersChangedDetailed(joined, left, nowLocal, nowRemote, details);
     emit channel->MembersChanged(message, joined, left, nowLocal, nowRemote, actor, reason);
-    d->dropOwnersOutsideGroup();
+    if (!d->owners.isEmpty())
+        d->dropOwnersOutsideGroup();
 
     // Who has left stops typing.
-    if (auto* states = dynamic_cast<ChatStateStore*>(channel)) {
-        for (uint handle : left)
-            states->setChatState(handle, Tp::ChannelChatStateInactive);
+    if (!left.isEmpty()) {
+        if (auto* states = dynamic_cast<ChatStateStore*>(channel)) {
+            for (uint handle : qAsConst(left))
+                states->setChatState(handle, Tp::ChannelChatStateInactive);
+        }
     }
-    if (d->self && leftSet.contains(d->self) && reason != Tp::ChannelGroupChangeReasonRenamed
-        && reason != Tp::ChannelGroupChangeReasonSeparated)
+    if (selfLeft && reason != Tp::ChannelGroupChangeReasonRenamed && reason != Tp::ChannelGroupChangeReasonSeparated)
         selfRemoved(actor, reason, message);
 }
 

@@ -9,13 +9,12 @@ with 100, 1 000 and 10 000 identifiers per call, per identifier.
     base-classes.py --bin BUILD/bench --out DIR [--quick]
 """
 
-import argparse
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run import callgrind_total  # noqa: E402
+from run import bench_arguments, callgrind_total  # noqa: E402
 
 MAX_RATIO = 1.05
 # RequestHandles scales linearly when the cost per identifier stays within
@@ -54,11 +53,7 @@ def per_call(bin_dir, out_dir, kind, member, low, high, ids=10):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--quick", action="store_true")
-    args = parser.parse_args()
+    args = bench_arguments("base-classes.py").parse()
     os.makedirs(args.out, exist_ok=True)
     low, high = (50, 250) if args.quick else (100, 600)
 

@@ -33,6 +33,7 @@ const char* const textType = "org.freedesktop.Telepathy.Channel.Type.Text";
 // thousands of channels at its start may still be sending those
 // announcements when the first call comes.
 const int answerTimeoutMs = 600000;
+const char* const groupInterface = "org.freedesktop.Telepathy.Channel.Interface.Group";
 
 struct Options
 {
@@ -45,7 +46,63 @@ struct Options
     long ids = 10; // identifiers per RequestHandles call
     long firstId = 1; // handle 1 is contact<firstId>@example.com
     std::string label; // of a dump
+    long size = 0; // members in each change ("members")
 };
+
+// Points @p iter at the argument at @p index of @p message, which must be an
+// array.
+bool arrayAt(DBusMessage* message, int index, DBusMessageIter* iter)
+{
+    if (!dbus_message_iter_init(message, iter))
+        return false;
+    for (int i = 0; i < index; ++i) {
+        if (!dbus_message_iter_next(iter))
+            return false;
+    }
+    return dbus_message_iter_get_arg_type(iter) == DBUS_TYPE_ARRAY;
+}
+
+// The elements of the array in @p array.
+long elements(DBusMessageIter* array)
+{
+    DBusMessageIter element;
+    dbus_message_iter_recurse(array, &element);
+    long count = 0;
+    for (; dbus_message_iter_get_arg_type(&element) != DBUS_TYPE_INVALID; dbus_message_iter_next(&element))
+        ++count;
+    return count;
+}
+
+// The elements of the array argument at @p index of @p message.
+long arrayLength(DBusMessage* message, int index)
+{
+    DBusMessageIter iter;
+    return arrayAt(message, index, &iter) ? elements(&iter) : -1;
+}
+
+// The entries of details["contact-ids"] in MembersChangedDetailed's last
+// argument, -1 when it has none.
+long contactIds(DBusMessage* message)
+{
+    DBusMessageIter iter;
+    if (!arrayAt(message, 4, &iter))
+        return -1;
+    DBusMessageIter entries;
+    dbus_message_iter_recurse(&iter, &entries);
+    for (; dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&entries)) {
+        DBusMessageIter entry;
+        dbus_message_iter_recurse(&entries, &entry);
+        const char* key = nullptr;
+        dbus_message_iter_get_basic(&entry, &key);
+        if (std::string(key) != "contact-ids")
+            continue;
+        dbus_message_iter_next(&entry);
+        DBusMessageIter variant;
+        dbus_message_iter_recurse(&entry, &variant);
+        return dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_ARRAY ? elements(&variant) : -1;
+    }
+    return -1;
+}
 
 double now()
 {
@@ -421,13 +478,18 @@ double runCalls(DBusConnection* connection, const Options& options)
 }
 
 // Subscribes to MessageReceived from the server, asks it to emit `calls`
-// signals, and times their arrival.
+// signals, and times their arrival. For "members": `calls` member changes
+// of `size` members, each a MembersChangedDetailed with them added or
+// removed and the identifier of each in its details.
 double runSignals(DBusConnection* connection, const Options& options)
 {
+    const bool members = options.member == "members";
+    const char* const interface = members ? groupInterface : messagesInterface;
+    const char* const signal = members ? "MembersChangedDetailed" : "MessageReceived";
     DBusError error;
     dbus_error_init(&error);
-    const std::string rule = "type='signal',sender='" + options.dest + "',interface='" + messagesInterface
-        + "',member='MessageReceived',path='" + options.channelPath + "'";
+    const std::string rule = "type='signal',sender='" + options.dest + "',interface='" + interface
+        + "',path='" + options.channelPath + "'";
     dbus_bus_add_match(connection, rule.c_str(), &error);
     if (dbus_error_is_set(&error))
         fail("cannot subscribe:", error.message);
@@ -449,9 +511,15 @@ double runSignals(DBusConnection* connection, const Options& options)
         dbus_connection_read_write(connection, 1000);
         while (DBusMessage* message = dbus_connection_pop_message(connection)) {
             idleSince = now();
-            if (dbus_message_is_signal(message, messagesInterface, "MessageReceived"))
+            // A change of other members (the user joining as a server
+            // starts) is not one of those asked for.
+            if (dbus_message_is_signal(message, interface, signal)
+                && (!members || arrayLength(message, 0) + arrayLength(message, 1) == options.size)) {
+                // Each change names the contacts in it.
+                if (members && contactIds(message) != options.size)
+                    fail("a member change without the identifiers of its members", "");
                 ++received;
-            else if (dbus_message_get_reply_serial(message) == serial) {
+            } else if (dbus_message_get_reply_serial(message) == serial) {
                 if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_ERROR)
                     fail("Emit failed:", dbus_message_get_error_name(message));
                 answered = true;
@@ -488,6 +556,8 @@ int main(int argc, char** argv)
             options.firstId = std::atol(value);
         else if (name == "--label")
             options.label = value;
+        else if (name == "--size")
+            options.size = std::atol(value);
         else
             fail("unknown option", name.c_str());
     }
@@ -501,7 +571,8 @@ int main(int argc, char** argv)
         fail("cannot reach the session bus:", error.message);
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
 
-    const double seconds = options.member == "signals" ? runSignals(connection, options) : runCalls(connection, options);
+    const double seconds = options.member == "signals" || options.member == "members" ? runSignals(connection, options)
+                                                                                        : runCalls(connection, options);
     std::printf("RESULT %s %ld %.6f %.1f\n", options.member.c_str(), options.calls, seconds,
                 seconds > 0 ? double(options.calls) / seconds : 0.0);
 

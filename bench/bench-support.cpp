@@ -161,6 +161,12 @@ int intOption(const QStringList& arguments, const QString& name, int fallback)
     return ok ? value : fallback;
 }
 
+QString stringOption(const QStringList& arguments, const QString& name, const QString& fallback)
+{
+    const int at = arguments.indexOf(name);
+    return at < 0 || at + 1 >= arguments.size() ? fallback : arguments.at(at + 1);
+}
+
 Control::Control(std::function<void(uint)> emitter, QObject* parent)
     : QObject(parent)
     , m_emitter(std::move(emitter))

@@ -133,6 +133,8 @@ void quitWhenStdinCloses(QCoreApplication* app);
 
 // Reads --channels N and --connections N (default 1).
 int intOption(const QStringList& arguments, const QString& name, int fallback);
+// The word after @p name, such as --kind library, or @p fallback.
+QString stringOption(const QStringList& arguments, const QString& name, const QString& fallback);
 
 // org.vesko.Bench at /bench: Emit(u count) makes the server send `count`
 // MessageReceived signals from its channel before it answers; Dump(s label)

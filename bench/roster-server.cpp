@@ -314,8 +314,7 @@ int main(int argc, char** argv)
     Tp::registerTypes();
     Server::registerTypes();
     const QStringList arguments = app.arguments();
-    const int kindIndex = arguments.indexOf(QStringLiteral("--kind"));
-    const QString kind = kindIndex > 0 ? arguments.value(kindIndex + 1) : QStringLiteral("library");
+    const QString kind = Bench::stringOption(arguments, QStringLiteral("--kind"), QStringLiteral("library"));
     const Roster roster(Bench::intOption(arguments, QStringLiteral("--contacts"), 10000));
 
     if (kind.startsWith(QLatin1String("library"))) {

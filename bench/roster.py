@@ -14,7 +14,6 @@ client takes until its roster is ready, at 1 000 and 10 000 contacts.
 Writes ROSTER.md and roster.json to the output folder.
 """
 
-import argparse
 import datetime
 import json
 import os
@@ -23,7 +22,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run import Server, callgrind_total  # noqa: E402
+from run import Server, bench_arguments, callgrind_total  # noqa: E402
 
 KINDS = ["library", "library-fill", "bare", "tpqt"]
 MEMBERS = {"list": "GetContactListAttributes", "attributes": "GetContactAttributes (all contacts)"}
@@ -32,15 +31,10 @@ MAX_VS_BARE = 1.05
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--quick", action="store_true")
+    parser = bench_arguments("roster.py")
     parser.add_argument("--kinds", default=",".join(KINDS), help="servers to count, comma-separated (no report)")
-    options = parser.parse_args()
+    options = parser.parse()
     kinds = options.kinds.split(",")
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        sys.exit("roster.py needs a session bus; scripts/bench starts a private one")
     os.makedirs(os.path.join(options.out, "callgrind"), exist_ok=True)
     server_binary = os.path.join(options.bin, "vesko-bench-roster")
     client_binary = os.path.join(options.bin, "vesko-bench-roster-client")

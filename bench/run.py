@@ -59,6 +59,25 @@ SIGNAL_COUNTS = [1, 10, 100, 1000, 5000, 10000]
 
 
 
+def bench_arguments(script, needs_bus=True):
+    """The options every benchmark script takes (--bin, --out, --quick), to
+    which @p script adds its own; with @p needs_bus, the script leaves when
+    there is no session bus."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--quick", action="store_true", help="fewer repetitions and calls")
+
+    def parse():
+        options = parser.parse_args()
+        if needs_bus and not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            sys.exit("%s needs a session bus; scripts/bench starts a private one" % script)
+        return options
+
+    parser.parse = parse
+    return parser
+
+
 def callgrind_total(path):
     """The instructions a callgrind profile counted: its totals line, else its summary."""
     total = None
@@ -711,17 +730,12 @@ class Bench:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--quick", action="store_true", help="fewer repetitions and calls")
+    parser = bench_arguments("run.py")
     parser.add_argument("--report", metavar="RESULTS_JSON",
                         help="write the tables and plots again from the raw figures of an earlier run")
     parser.add_argument("--only", help="comma-separated: throughput,instructions,marshalling,start,scale,"
                                        "signal_scale,create,memory")
-    options = parser.parse_args()
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        sys.exit("run.py needs a session bus; scripts/bench starts a private one")
+    options = parser.parse()
     if not shutil.which("valgrind"):
         sys.exit("run.py needs valgrind")
 

@@ -28,6 +28,7 @@
 #include <TelepathyQt/Types>
 
 #include <limits>
+#include <random>
 
 using namespace VeskoTest;
 
@@ -429,6 +430,77 @@ private Q_SLOTS:
         if (by)
             ids.insert(by, actor);
         QCOMPARE(details.value(QStringLiteral("contact-ids")).value<Tp::HandleIdentifierMap>(), ids);
+    }
+
+    // Crowds joining, leaving, asking and being invited: after each change
+    // the three lists are those of a plain model, each in the order its
+    // contacts came in, however large the room grows or shrinks.
+    void crowds_data()
+    {
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<int>("largest"); // contacts in one change
+
+        QTest::newRow("a few, often") << 40 << 600 << 6;
+        QTest::newRow("hundreds in and out") << 700 << 300 << 120;
+        QTest::newRow("thousands at once") << 5000 << 12 << 5000;
+    }
+
+    void crowds()
+    {
+        QFETCH(int, contacts);
+        QFETCH(int, changes);
+        QFETCH(int, largest);
+        auto connection = open();
+        Room* room = join(*connection);
+        QVERIFY(room);
+        Tp::UIntList crowd;
+        for (int i = 0; i < contacts; ++i)
+            crowd << connection->contact(QStringLiteral("guest%1").arg(i));
+
+        // The model: each list in order, the user, alice and bob members.
+        QVector<Tp::UIntList> model{{connection->self, connection->alice, connection->bob}, {}, {}};
+        const auto move = [&model](uint handle, int to) {
+            if (to >= 0 && model[to].contains(handle))
+                return;
+            for (Tp::UIntList& list : model)
+                list.removeOne(handle);
+            if (to >= 0)
+                model[to].append(handle);
+        };
+        std::mt19937 random{uint(contacts)};
+        for (int i = 0; i < changes; ++i) {
+            // Every other change of the largest size is the whole crowd.
+            const int size = largest == contacts ? contacts : 1 + int(random() % uint(largest));
+            Tp::UIntList who;
+            for (int n = 0; n < size; ++n)
+                who << (largest == contacts ? crowd.at(n) : crowd.at(int(random() % uint(contacts))));
+            const int kind = largest == contacts ? (i % 2 ? -1 : int(random() % 3)) : int(random() % 4) - 1;
+            QSet<uint> once;
+            for (uint handle : qAsConst(who)) {
+                if (once.contains(handle))
+                    continue;
+                once.insert(handle);
+                move(handle, kind);
+            }
+            if (kind == 0)
+                room->addMembers(who);
+            else if (kind == 1)
+                room->addLocalPendingMembers(who);
+            else if (kind == 2)
+                room->addRemotePendingMembers(who);
+            else
+                room->removeMembers(who);
+
+            QCOMPARE(room->members(), model[0]);
+            Tp::UIntList local;
+            for (const Tp::LocalPendingInfo& info : room->localPendingMembers())
+                local << info.toBeAdded;
+            QCOMPARE(local, model[1]);
+            QCOMPARE(room->remotePendingMembers(), model[2]);
+        }
+        for (uint handle : qAsConst(crowd))
+            QCOMPARE(room->isMember(handle), model[0].contains(handle));
     }
 
     // What a client reads with GetAll after the changes, and the two
