@@ -318,9 +318,12 @@ void IrcConnection::onPing(const IrcLine& line)
     sendLine(QStringLiteral("PONG"), line.params);
 }
 
-void IrcConnection::onError(const IrcLine&)
+void IrcConnection::onError(const IrcLine& line)
 {
-    // The server closes the connection next; socketFailed() tells why.
+    // Some servers (ngircd) refuse a password with ERROR alone, no 464.
+    if (!m_registered && line.param(0).contains(QLatin1String("password"), Qt::CaseInsensitive))
+        onPasswordRefused(line);
+    // Otherwise the server closes the connection next; socketFailed() tells why.
 }
 
 void IrcConnection::onMessage(const IrcLine& line)

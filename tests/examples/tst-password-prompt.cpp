@@ -11,6 +11,7 @@
 
 #include "echo-test-environment.h"
 #include "mission-control-account.h"
+#include "password-handler.h"
 
 #include <telepathy-vesko/test/bus-signal-spy.h>
 #include <telepathy-vesko/test/bus-test.h>
@@ -49,44 +50,6 @@ const QString wrongPassword = QStringLiteral("wrong-b62e04");
 
 // Where the wrapped manager and Mission Control write what they print.
 QString outputFolder;
-
-// A Telepathy-Qt handler for password prompts: it takes each channel the
-// dispatcher hands it; the test answers the channel. It bypasses approval,
-// so Mission Control offers it the prompt before the handlers installed on
-// the machine (Polari's, ktp-auth-handler), which do not.
-class PasswordHandler : public Tp::AbstractClientHandler
-{
-public:
-    PasswordHandler()
-        : AbstractClientHandler(Tp::ChannelClassSpec::serverAuthentication(
-            {{TP_QT_IFACE_CHANNEL_TYPE_SERVER_AUTHENTICATION + QLatin1String(".AuthenticationMethod"),
-              TP_QT_IFACE_CHANNEL_INTERFACE_SASL_AUTHENTICATION}}))
-    {
-    }
-
-    bool bypassApproval() const override { return true; }
-    void handleChannels(const Tp::MethodInvocationContextPtr<>& context, const Tp::AccountPtr&,
-                        const Tp::ConnectionPtr&, const QList<Tp::ChannelPtr>& channels,
-                        const QList<Tp::ChannelRequestPtr>&, const QDateTime&, const HandlerInfo&) override
-    {
-        handled << channels;
-        context->setFinished();
-    }
-
-    QList<Tp::ChannelPtr> handled;
-};
-
-// An activation file for @p name that runs @p program with @p environment
-// and appends what it prints to @p log.
-void writeWrapper(const QString& folder, const QString& name, const QString& program, const QString& environment,
-                  const QString& log)
-{
-    QFile file(folder + QLatin1Char('/') + name + QLatin1String(".service"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=/bin/sh -c \"exec /usr/bin/env %2 %3 >>%4 2>&1\"\n")
-                   .arg(name, environment, program, log)
-                   .toUtf8());
-}
 
 } // namespace
 
@@ -159,8 +122,8 @@ private Q_SLOTS:
         channels->addCommonFeatures(Tp::Channel::FeatureCore);
         m_registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
                                                   channels, Tp::ContactFactory::create());
-        m_handler = Tp::SharedPtr<PasswordHandler>(new PasswordHandler);
-        QVERIFY(m_registrar->registerClient(Tp::AbstractClientPtr::dynamicCast(m_handler), handlerName));
+        m_handler = PasswordHandler::registerAs(handlerName, m_registrar);
+        QVERIFY(m_handler);
         QString error;
         QVERIFY2(m_account.add(QStringLiteral("veskominimal/minimal"), QStringLiteral("Prompt"),
                                QStringLiteral("prompt@example.com"), &error,
@@ -272,11 +235,11 @@ int main(int argc, char** argv)
     const QString services = wrappers.path() + QLatin1String("/share/dbus-1/services");
     QDir().mkpath(services);
     VeskoTest::ManagerActivation::addDataFolder(wrappers.path() + QLatin1String("/share"));
-    writeWrapper(services, QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.veskominimal"),
+    writeLoggingActivationFile(services, QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.veskominimal"),
                  QStringLiteral(VESKO_MINIMAL_PROGRAM), QStringLiteral("QT_LOGGING_RULES=telepathy.vesko.debug=true"),
                  outputFolder + QLatin1String("/manager.log"));
     for (const char* name : {"org.freedesktop.Telepathy.AccountManager", "org.freedesktop.Telepathy.MissionControl5"})
-        writeWrapper(services, QLatin1String(name), QStringLiteral("/usr/lib/telepathy/mission-control-5"),
+        writeLoggingActivationFile(services, QLatin1String(name), QStringLiteral("/usr/lib/telepathy/mission-control-5"),
                      QStringLiteral("MC_DEBUG=all G_MESSAGES_DEBUG=all"),
                      outputFolder + QLatin1String("/mission-control.log"));
     EchoTestEnvironment environment(QStringLiteral(VESKO_ECHO_DATA_DIR));
