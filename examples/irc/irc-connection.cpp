@@ -81,7 +81,7 @@ IrcConnection::~IrcConnection() = default;
 
 void IrcConnection::connectToNetwork()
 {
-    if (m_account.passwordPrompt && m_account.password.isEmpty()) {
+    if (m_account.passwordPrompt == IrcAccount::Prompt && m_account.password.isEmpty()) {
         askForPassword();
         return;
     }
@@ -307,7 +307,7 @@ void IrcConnection::onPasswordRefused(const IrcLine&)
     m_password.clear();
     if (m_prompt)
         m_prompt->rejectPassword();
-    else if (m_account.password.isEmpty())
+    else if (m_account.password.isEmpty() && m_account.passwordPrompt == IrcAccount::PromptWhenAsked)
         askForPassword(); // the server wants a password, the account has none
     else
         fail(TP_QT_ERROR_AUTHENTICATION_FAILED, Tp::ConnectionStatusReasonAuthenticationFailed);

@@ -32,7 +32,9 @@ struct IrcAccount
     QString fullname;
     QString quitMessage;
     bool useSsl = false;
-    bool passwordPrompt = false;
+    // Whether to ask the user for the password: first, never, or when the
+    // server wants one and the account has none.
+    enum PasswordPrompt { PromptWhenAsked, Prompt, NeverPrompt } passwordPrompt = PromptWhenAsked;
     uint keepaliveInterval = 30; // seconds between PINGs; 0: none
 };
 

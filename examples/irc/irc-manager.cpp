@@ -25,7 +25,10 @@ Server::ProtocolDefinition ircProtocol()
     irc.addParameter(QStringLiteral("server"), QStringLiteral("s"), Tp::ConnMgrParamFlagRequired);
     irc.addParameter(QStringLiteral("port"), QStringLiteral("q"), 0, 6667);
     irc.addParameter(QStringLiteral("password"), QStringLiteral("s"), Tp::ConnMgrParamFlagSecret);
-    irc.addParameter(QStringLiteral("password-prompt"), QStringLiteral("b"), 0, false);
+    // No default: an account that says nothing is asked for a password when
+    // the server wants one; one that says false is not (a client whose user
+    // declined the prompt sets it so).
+    irc.addParameter(QStringLiteral("password-prompt"), QStringLiteral("b"));
     irc.addParameter(QStringLiteral("username"), QStringLiteral("s"));
     irc.addParameter(QStringLiteral("fullname"), QStringLiteral("s"));
     irc.addParameter(QStringLiteral("quit-message"), QStringLiteral("s"));
@@ -64,7 +67,9 @@ Server::BaseConnection* IrcManager::createConnection(const QVariantMap& paramete
     }
     account.port = parameters.value(QStringLiteral("port")).value<quint16>();
     account.password = parameters.value(QStringLiteral("password")).toString();
-    account.passwordPrompt = parameters.value(QStringLiteral("password-prompt")).toBool();
+    if (parameters.contains(QStringLiteral("password-prompt")))
+        account.passwordPrompt = parameters.value(QStringLiteral("password-prompt")).toBool() ? IrcAccount::Prompt
+                                                                                              : IrcAccount::NeverPrompt;
     account.username = parameters.value(QStringLiteral("username")).toString();
     if (account.username.isEmpty())
         account.username = account.nick;

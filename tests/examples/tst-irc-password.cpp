@@ -140,6 +140,20 @@ private Q_SLOTS:
         QCOMPARE(account.property("ConnectionStatusReason").toUInt(), uint(Tp::ConnectionStatusReasonAuthenticationFailed));
     }
 
+    // No password, and the account says not to ask (as Polari's does once
+    // its user declined): the login fails as with a wrong password.
+    void promptDeclined()
+    {
+        MissionControlAccount account;
+        const int before = m_handler->handled.size();
+        QString error;
+        QVERIFY2(addAccount(account, QStringLiteral("declined"), {QStringLiteral("bool:password-prompt=false")}, &error),
+                 qPrintable(error));
+        QVERIFY(settles(account, Tp::ConnectionStatusDisconnected));
+        QCOMPARE(account.property("ConnectionStatusReason").toUInt(), uint(Tp::ConnectionStatusReasonAuthenticationFailed));
+        QCOMPARE(m_handler->handled.size(), before);
+    }
+
     // password-prompt: the handler is asked first; a mistyped password may
     // be typed again.
     void promptAsked_data()
@@ -165,8 +179,8 @@ private Q_SLOTS:
         answer(path, account, mistyped);
     }
 
-    // No password in the account and none asked for: the server wants one,
-    // so the manager asks.
+    // No password in the account, and password-prompt not given: the server
+    // wants one, so the manager asks.
     void serverWantsAPassword()
     {
         if (manager == QLatin1String("idle"))
