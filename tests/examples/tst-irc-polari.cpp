@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 // GNOME's IRC client Polari under Xvfb, on an IRC account of Mission
-// Control, with a scripted peer on a server of the test's own: Polari joins
-// #test, shows the members and the peer's message, and a line typed into it
-// reaches the peer. Screenshots stay in the build tree as artifacts. Built
-// once for each IRC connection manager (VESKO_IRC_MANAGER).
+// Control, with a scripted peer on a server of the test's own that wants a
+// password: Polari asks for the password the account does not keep, and the
+// password typed in connects the account; Polari joins #test, shows the
+// members and the peer's message, and a line typed into it reaches the
+// peer. Screenshots stay in the build tree as artifacts. Built once for each
+// IRC connection manager (VESKO_IRC_MANAGER).
 
 #include "desktop-session.h"
 #include "echo-test-environment.h"
@@ -14,6 +16,7 @@
 #include "mission-control-account.h"
 
 #include <telepathy-vesko/test/bus-test.h>
+#include <telepathy-vesko/test/manager-activation.h>
 
 #include <QDBusArgument>
 #include <QDBusVariant>
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <TelepathyQt/Constants>
 #include <TelepathyQt/Types>
@@ -32,6 +36,8 @@ namespace {
 const QString manager = QStringLiteral(VESKO_IRC_MANAGER);
 const QString polari = QStringLiteral("org.gnome.Polari");
 const QString nick = QStringLiteral("tester");
+const QString password = QStringLiteral("Sesame-polari-2e7d");
+const QString displayName = QStringLiteral("Test network");
 
 } // namespace
 
@@ -84,12 +90,14 @@ private Q_SLOTS:
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("polari")).isEmpty(),
                  "polari is missing (Debian package polari)");
         QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
+        QVERIFY2(m_server.start(&error, password), qPrintable(error));
         // The peer opens #test, and is its operator.
-        QVERIFY2(m_peer.connectTo(m_server, &error), qPrintable(error));
+        QVERIFY2(m_peer.connectTo(m_server, &error, password), qPrintable(error));
         m_peer.send(QStringLiteral("JOIN #test"));
         QVERIFY(m_peer.waitForLine(QStringLiteral(" 366 peer #test ")).hasMatch());
         QVERIFY2(m_desktop.start(&error), qPrintable(error));
+        // Polari keeps the passwords it is given in the secret service.
+        QVERIFY2(m_desktop.startSecretService(&error), qPrintable(error));
         // A user who has seen Polari's welcome before.
         const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         QVERIFY(QDir().mkpath(data + QLatin1String("/polari")));
@@ -97,17 +105,71 @@ private Q_SLOTS:
         QVERIFY(seen.open(QIODevice::WriteOnly));
     }
 
-    void joinsTheRoom()
+    // The account keeps no password: Polari says the network requires one,
+    // and the password typed into its prompt connects the account (through
+    // the manager's password prompt, which Polari answers).
+    void asksForThePassword()
     {
         QString error;
-        QVERIFY2(m_account.add(manager + QLatin1String("/irc"), QStringLiteral("Test network"), nick, &error,
+        QVERIFY2(m_desktop.activateApplication(polari, &error), qPrintable(error));
+        QVERIFY2(m_account.add(manager + QLatin1String("/irc"), displayName, nick, &error,
                                {QStringLiteral("string:server=") + m_server.host(),
                                 QStringLiteral("uint:port=%1").arg(m_server.port())}),
                  qPrintable(error));
         QVERIFY2(m_account.request(QStringLiteral("available"), &error), qPrintable(error));
-        QVERIFY(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusConnected; }, 20000));
+        // Polari declines the manager's prompt (it keeps no password yet):
+        // the login fails for want of one, and the network's header in the
+        // room list shows a key.
+        QVERIFY(waitFor([this]() {
+            return m_account.connectionStatus() == Tp::ConnectionStatusDisconnected
+                && m_account.property("ConnectionError").toString() == TP_QT_ERROR_AUTHENTICATION_FAILED;
+        }, 30000));
+        m_desktop.screenshot(QStringLiteral("password-wanted"));
+        // The network's header in the room list opens Polari's prompt.
+        QVERIFY2(m_desktop.focusWindow(QStringLiteral("Polari"), &error), qPrintable(error));
+        QVERIFY2(m_desktop.accessibleAction(QStringLiteral("polari"), QStringLiteral("label"), displayName,
+                                            QStringLiteral("mouse"), &error),
+                 qPrintable(error));
+        QString seen;
+        const bool asked = shows(displayName + QLatin1String(" requires a password."), &seen);
+        QVERIFY2(asked, qPrintable(seen));
+        m_desktop.screenshot(QStringLiteral("password-asked"));
+        QVERIFY2(m_desktop.pressKey(QStringLiteral("Escape"), &error), qPrintable(error));
+        // What Polari's password entry does with the password typed into it
+        // (the prompt is a popover, which takes no keys from xdotool here):
+        // keep it in the secret service, set password-prompt and reconnect;
+        // Polari then answers the manager's prompt with it.
+        QDBusArgument typed;
+        typed.beginStructure();
+        typed << QDBusObjectPath(m_account.path()) << password;
+        typed.endStructure();
+        QVERIFY2(m_desktop.activateAction(polari, QStringLiteral("authenticate-account"), {QVariant::fromValue(typed)},
+                                          &error),
+                 qPrintable(error));
+        // Polari has set password-prompt and keeps the password.
+        QVERIFY(waitFor([this]() {
+            return qdbus_cast<QVariantMap>(m_account.property("Parameters")).value(QStringLiteral("password-prompt")).toBool();
+        }));
+        QVERIFY(waitFor([this]() {
+            const QDBusMessage found
+                = call(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                       QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"),
+                       {QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("account-id"), m_account.name()}})});
+            return !qdbus_cast<QList<QDBusObjectPath>>(found.arguments().value(0)).isEmpty();
+        }));
+        // The failed login left the account offline: the prompt's Connect.
+        QVERIFY2(m_desktop.activateAction(polari, QStringLiteral("connect-account"),
+                                          {QVariant::fromValue(QDBusObjectPath(m_account.path()))}, &error),
+                 qPrintable(error));
+        QVERIFY2(waitFor([this]() { return m_account.connectionStatus() == Tp::ConnectionStatusConnected; }, 30000),
+                 qPrintable(m_account.property("ConnectionError").toString()));
+        m_desktop.screenshot(QStringLiteral("password-typed"));
+    }
 
-        QVERIFY2(m_desktop.activateApplication(polari, &error), qPrintable(error));
+    void joinsTheRoom()
+    {
+        QVERIFY(m_account.connectionStatus() == Tp::ConnectionStatusConnected);
+        QString error;
         // As the user's join dialog does.
         QDBusArgument room;
         room.beginStructure();
@@ -153,6 +215,11 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
+    // ktp-auth-handler answers password prompts too: here Polari alone does.
+    QTemporaryDir data(QDir::tempPath() + QLatin1String("/vesko-polari-XXXXXX"));
+    if (!DesktopSession::hideTelepathyClients(data.path(), {QStringLiteral("KTp.SASLHandler")}))
+        return 3;
+    VeskoTest::ManagerActivation::addDataFolder(data.path());
     EchoTestEnvironment environment(QStringLiteral(VESKO_IRC_DATA_DIR));
     return veskoTestMain(argc, argv, []() -> QObject* { return new TestIrcPolari; }, nullptr);
 }

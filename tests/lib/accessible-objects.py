@@ -8,13 +8,17 @@ screen reader does (gi Atspi, on the session bus of the environment).
       prints the accessible objects of the application named APP, depth
       first, one JSON object a line: {"role", "name", "text"}
   accessible-objects.py act APP ROLE NAME ACTION
-      performs ACTION (an action name such as "click", or "focus" for the
-      keyboard focus) on the first object of ROLE whose name contains NAME;
-      exits 1 when there is none.
+      performs ACTION (an action name such as "click", "focus" for the
+      keyboard focus, or "mouse" for a click of the mouse in its middle, for
+      objects that offer no action) on the first object of ROLE whose name
+      contains NAME and that takes room on the window; exits 1 when there is
+      none. GTK 4 gives the places of objects in the window: "mouse" fits a
+      window at the top left of the screen.
 Objects a window hides are listed too: GTK 4 does not tell them apart.
 Exits 2 when the application is not on the accessibility bus."""
 
 import json
+import subprocess
 import sys
 
 import gi
@@ -62,6 +66,14 @@ def act(app, role, name, action):
         if found['role'] != role or name not in found['name']:
             continue
         interfaces = node.get_interfaces()
+        if 'Component' in interfaces:
+            extents = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+            if extents.width <= 0 or extents.height <= 0:
+                continue
+        if action == 'mouse':
+            return 'Component' in interfaces and subprocess.run(
+                ['xdotool', 'mousemove', '--sync', str(extents.x + extents.width // 2),
+                 str(extents.y + extents.height // 2), 'click', '1']).returncode == 0
         if action == 'focus':
             return 'Component' in interfaces and Atspi.Component.grab_focus(node)
         if 'Action' not in interfaces:

@@ -138,6 +138,55 @@ bool DesktopSession::start(QString* error)
     return true;
 }
 
+bool DesktopSession::startSecretService(QString* error)
+{
+    // The default keyring, kept in plain text (no password to unlock it),
+    // so that nobody is asked to make or unlock one.
+    const QString keyrings = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QLatin1String("/keyrings");
+    QDir().mkpath(keyrings);
+    const struct {
+        const char* name;
+        const char* content;
+    } files[] = {{"/default", "login"},
+                 {"/login.keyring", "[keyring]\ndisplay-name=login\nctime=0\nmtime=0\nlock-on-idle=false\nlock-after=false\n"}};
+    for (const auto& file : files) {
+        QFile written(keyrings + QLatin1String(file.name));
+        if (!written.open(QIODevice::WriteOnly) || written.write(file.content) <= 0) {
+            *error = QStringLiteral("cannot write ") + written.fileName();
+            return false;
+        }
+    }
+    m_secrets.start(QStringLiteral("gnome-keyring-daemon"),
+                    {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
+    if (!m_secrets.waitForStarted(10000)) {
+        *error = QStringLiteral("gnome-keyring-daemon is missing (Debian package gnome-keyring)");
+        return false;
+    }
+    m_secrets.closeWriteChannel();
+    if (!VeskoTest::BusTest::waitFor([]() { return VeskoTest::BusTest::hasOwner(QStringLiteral("org.freedesktop.secrets")); },
+                                     10000)) {
+        *error = QStringLiteral("gnome-keyring-daemon did not take org.freedesktop.secrets: ")
+            + QString::fromLocal8Bit(m_secrets.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool DesktopSession::hideTelepathyClients(const QString& dataFolder, const QStringList& names)
+{
+    const QString folder = dataFolder + QLatin1String("/telepathy/clients");
+    QDir().mkpath(folder);
+    for (const QString& name : names) {
+        QFile file(folder + QLatin1Char('/') + name + QLatin1String(".client"));
+        // A client with no channel filter: Mission Control offers it nothing.
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write("[org.freedesktop.Telepathy.Client]\nInterfaces=org.freedesktop.Telepathy.Client.Observer\n") <= 0)
+            return false;
+    }
+    return true;
+}
+
 void DesktopSession::stop()
 {
     for (qint64 pid : qAsConst(m_clients))
@@ -145,6 +194,12 @@ void DesktopSession::stop()
     for (qint64 pid : qAsConst(m_clients))
         VeskoTest::BusTest::waitFor([pid]() { return ended(pid); }, 5000);
     m_clients.clear();
+    if (m_secrets.state() != QProcess::NotRunning) {
+        m_secrets.terminate();
+        if (!m_secrets.waitForFinished(5000))
+            m_secrets.kill();
+        m_secrets.waitForFinished(5000);
+    }
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(5000))

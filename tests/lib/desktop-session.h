@@ -53,6 +53,13 @@ public:
                         QString* error);
     // Remembers the process owning @p busName so that stop() ends it.
     void adopt(const QString& busName);
+    // Starts a secret service (gnome-keyring) with an unlocked keyring, for
+    // clients that keep passwords there (Polari).
+    bool startSecretService(QString* error);
+    // Writes Telepathy client files to @p dataFolder/telepathy/clients that
+    // hide the installed clients @p names ("KTp.SASLHandler") from Mission
+    // Control: put the folder first in XDG_DATA_DIRS before the bus starts.
+    static bool hideTelepathyClients(const QString& dataFolder, const QStringList& names);
 
     // Writes the whole screen to artifactFolder()/@p name.png.
     bool screenshot(const QString& name, QString* error = nullptr) const;
@@ -83,6 +90,7 @@ private:
     QString m_artifacts;
     QString m_display;
     QProcess m_server;
+    QProcess m_secrets;
     QList<qint64> m_clients;
 };
 
