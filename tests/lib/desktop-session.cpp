@@ -114,8 +114,11 @@ bool DesktopSession::start(QString* error)
         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
         {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1")},
         {QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1")},
+        // Qt WebEngine (KDE's chat view) refuses to run its sandbox as root,
+        // has no GPU here, and tells the accessibility bus its text only when
+        // asked to.
         {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1")},
-        {QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--force-renderer-accessibility")},
+        {QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--force-renderer-accessibility --disable-gpu")},
     };
     for (auto it = environment.constBegin(); it != environment.constEnd(); ++it)
         qputenv(it.key().toLatin1().constData(), it.value().toUtf8());
@@ -319,11 +322,22 @@ bool DesktopSession::pressKey(const QString& key, QString* error) const
 
 bool DesktopSession::focusWindow(const QString& title, QString* error) const
 {
+    return focusFound(QStringLiteral("--name"), title, error);
+}
+
+bool DesktopSession::focusWindowOfClass(const QString& windowClass, QString* error) const
+{
+    return focusFound(QStringLiteral("--class"), windowClass, error);
+}
+
+bool DesktopSession::focusFound(const QString& by, const QString& what, QString* error) const
+{
     QByteArray output;
     QString failure;
     const bool ok = run(QStringLiteral("xdotool"),
-                        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--limit"), QStringLiteral("1"),
-                         QStringLiteral("--name"), title, QStringLiteral("windowfocus"), QStringLiteral("--sync")},
+                        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--limit"), QStringLiteral("1"), by, what, QStringLiteral("windowfocus"),
+                         QStringLiteral("--sync")},
                         &output, &failure);
     if (!ok && error)
         *error = failure;

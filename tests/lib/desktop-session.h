@@ -82,8 +82,11 @@ public:
     bool pressKey(const QString& key, QString* error = nullptr) const;
     // Gives the keyboard focus to the first window whose title contains @p title.
     bool focusWindow(const QString& title, QString* error = nullptr) const;
+    // Gives the keyboard focus to the first window of the X class @p windowClass ("ktp-text-ui").
+    bool focusWindowOfClass(const QString& windowClass, QString* error = nullptr) const;
 
 private:
+    bool focusFound(const QString& by, const QString& what, QString* error) const;
     bool run(const QString& program, const QStringList& arguments, QByteArray* output, QString* error,
              int timeout = 20000) const;
 

@@ -1,19 +1,21 @@
 // SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-// GNOME's IRC client Polari under Xvfb, on an IRC account of Mission
-// Control, with a scripted peer on a server of the test's own that wants a
-// password: Polari asks for the password the account does not keep, and the
-// password typed in connects the account; Polari joins #test, shows the
-// members and the peer's message, and a line typed into it reaches the
-// peer. Screenshots stay in the build tree as artifacts. Built once for each
-// IRC connection manager (VESKO_IRC_MANAGER).
+// Desktop IRC clients under Xvfb, on IRC accounts of Mission Control, with a
+// scripted peer on a server of the test's own that wants a password. GNOME's
+// Polari asks for the password its account does not keep, and the password
+// given to it connects the account; Polari joins #test, shows the members
+// and the peer's message, and a line typed into it reaches the peer. KDE's
+// text UI, on a second account, joins the same room, and a line typed into
+// it reaches the peer. Screenshots stay in the build tree as artifacts.
+// Built once for each IRC connection manager (VESKO_IRC_MANAGER).
 
 #include "desktop-session.h"
 #include "echo-test-environment.h"
 #include "irc-peer.h"
 #include "irc-server.h"
 #include "mission-control-account.h"
+#include "pending-operations.h"
 
 #include <telepathy-vesko/test/bus-test.h>
 #include <telepathy-vesko/test/manager-activation.h>
@@ -26,7 +28,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <TelepathyQt/Account>
 #include <TelepathyQt/Constants>
+#include <TelepathyQt/PendingChannelRequest>
+#include <TelepathyQt/PendingReady>
 #include <TelepathyQt/Types>
 
 using namespace VeskoTest;
@@ -35,20 +40,22 @@ namespace {
 
 const QString manager = QStringLiteral(VESKO_IRC_MANAGER);
 const QString polari = QStringLiteral("org.gnome.Polari");
+const QString kdeTextUi = QStringLiteral("org.freedesktop.Telepathy.Client.KTp.TextUi");
 const QString nick = QStringLiteral("tester");
 const QString password = QStringLiteral("Sesame-polari-2e7d");
 const QString displayName = QStringLiteral("Test network");
 
 } // namespace
 
-class TestIrcPolari : public BusTest
+class TestIrcDesktop : public BusTest
 {
     Q_OBJECT
 
     IrcServer m_server;
     IrcPeer m_peer{QStringLiteral("peer")};
-    DesktopSession m_desktop{QDir::currentPath() + QLatin1String("/artifacts/tst-irc-polari-") + manager};
+    DesktopSession m_desktop{QDir::currentPath() + QLatin1String("/artifacts/tst-irc-desktop-") + manager};
     MissionControlAccount m_account;
+    MissionControlAccount m_kdeAccount;
 
     // Waits until Polari's window has @p text.
     bool shows(const QString& text, QString* seen)
@@ -206,6 +213,44 @@ private Q_SLOTS:
         m_desktop.screenshot(QStringLiteral("typed-line"));
     }
 
+    // KDE's text UI, which Mission Control starts for the room it is asked
+    // to handle: a line typed into it reaches the peer.
+    void kdeTextUiInTheRoom()
+    {
+        QString error;
+        QVERIFY2(m_kdeAccount.add(manager + QLatin1String("/irc"), QStringLiteral("KDE network"), QStringLiteral("kdeuser"),
+                                  &error,
+                                  {QStringLiteral("string:server=") + m_server.host(),
+                                   QStringLiteral("uint:port=%1").arg(m_server.port()),
+                                   QStringLiteral("string:password=") + password}),
+                 qPrintable(error));
+        QVERIFY2(m_kdeAccount.request(QStringLiteral("available"), &error), qPrintable(error));
+        QVERIFY(waitFor([this]() { return m_kdeAccount.connectionStatus() == Tp::ConnectionStatusConnected; }, 20000));
+        Tp::AccountPtr account = Tp::Account::create(QStringLiteral("org.freedesktop.Telepathy.AccountManager"),
+                                                     m_kdeAccount.path());
+        QVERIFY2(finishes(account->becomeReady(), &error), qPrintable(error));
+        QVERIFY2(finishes(account->ensureTextChatroom(QStringLiteral("#test"), QDateTime::currentDateTime(), kdeTextUi),
+                          &error),
+                 qPrintable(error));
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:kdeuser!\\S+ JOIN :?#test$"), 20000).hasMatch());
+        QVERIFY2(waitFor([]() { return hasOwner(kdeTextUi); }, 30000), "Mission Control did not start KDE's text UI");
+        m_desktop.adopt(kdeTextUi);
+
+        // Its member list (its chat view is a web view, which tells the
+        // accessibility bus nothing).
+        QString seen;
+        const bool shown = waitFor([&]() {
+            seen = m_desktop.texts(QStringLiteral("ktp-text-ui"));
+            return seen.contains(QLatin1String("\nkdeuser\npeer\n"));
+        }, 30000);
+        m_desktop.screenshot(QStringLiteral("kde-text-ui"));
+        QVERIFY2(shown, qPrintable(seen));
+        QVERIFY2(m_desktop.focusWindowOfClass(QStringLiteral("ktp-text-ui"), &error), qPrintable(error));
+        QVERIFY2(m_desktop.typeLine(QStringLiteral("typed into KDE"), &error), qPrintable(error));
+        QVERIFY(m_peer.waitForLine(QStringLiteral("^:kdeuser!\\S+ PRIVMSG #test :typed into KDE$"), 20000).hasMatch());
+        m_desktop.screenshot(QStringLiteral("kde-typed-line"));
+    }
+
     void cleanupTestCase()
     {
         m_desktop.screenshot(QStringLiteral("last"));
@@ -221,7 +266,7 @@ int main(int argc, char** argv)
         return 3;
     VeskoTest::ManagerActivation::addDataFolder(data.path());
     EchoTestEnvironment environment(QStringLiteral(VESKO_IRC_DATA_DIR));
-    return veskoTestMain(argc, argv, []() -> QObject* { return new TestIrcPolari; }, nullptr);
+    return veskoTestMain(argc, argv, []() -> QObject* { return new TestIrcDesktop; }, nullptr);
 }
 
-#include "tst-irc-polari.moc"
+#include "tst-irc-desktop.moc"
