@@ -71,7 +71,7 @@ IrcConnection::IrcConnection(const IrcAccount& account, QObject* parent)
     setAlias(selfHandle(), account.nick);
     addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
     addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeRoom);
-    addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST, Tp::HandleTypeNone);
+    addRequestableChannelClass(roomListClass());
     connect(&m_keepalive, &QTimer::timeout, this, &IrcConnection::keepAlive);
 }
 

@@ -4,6 +4,7 @@
 #include "irc-manager.h"
 
 #include "irc-connection.h"
+#include "irc-room-list.h"
 #include "irc-line.h"
 
 #include <telepathy-vesko/server/error-code.h>
@@ -37,7 +38,7 @@ Server::ProtocolDefinition ircProtocol()
     irc.setStatuses(ircStatuses());
     irc.addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
     irc.addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeRoom);
-    irc.addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST, Tp::HandleTypeNone);
+    irc.addRequestableChannelClass(roomListClass());
     irc.setAuthenticationTypes({TP_QT_IFACE_CHANNEL_INTERFACE_SASL_AUTHENTICATION});
     irc.setNormalizer(normalizeNick);
     // The same nickname on another server is another account.

@@ -5,6 +5,7 @@
 #define VESKOIRC_IRC_ROOM_LIST_H
 
 #include <telepathy-vesko/base/base-room-list-channel.h>
+#include <telepathy-vesko/types/requestable-channel-class.h>
 
 class IrcConnection;
 
@@ -20,5 +21,9 @@ public:
 protected:
     int startListing() override;
 };
+
+// The room list as clients ask for it: telepathy-glib's TpRoomList names
+// the server, which is the connection's.
+RequestableChannelClass roomListClass();
 
 #endif

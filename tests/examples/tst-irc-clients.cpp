@@ -18,6 +18,10 @@
 #include <telepathy-vesko/test/bus-test.h>
 
 #include <QDBusObjectPath>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -414,6 +418,56 @@ private Q_SLOTS:
         QCOMPARE(found.value(QStringLiteral("#test")).value(QStringLiteral("subject")).toString(),
                  QStringLiteral("the client's topic"));
         call(connection()->busName(), list, TP_QT_IFACE_CHANNEL, QStringLiteral("Close"));
+    }
+
+    // telepathy-glib's TpTextChannel with its Group feature, and Polari's
+    // room object, in a room of their own: the members with their
+    // identifiers, the topic read and set, a member the user kicks (once the
+    // peer made the user an operator), the room list, and leaving.
+    void telepathyGlibRoom()
+    {
+        QVERIFY(m_client && connection());
+        if (manager == QLatin1String("idle"))
+            QSKIP("telepathy-idle 0.2's room list does not work here (see listsRooms)");
+        m_peer.send(QStringLiteral("JOIN #glib"));
+        m_peer.send(QStringLiteral("TOPIC #glib :glib's topic"));
+        QVERIFY(m_peer.waitForLine(QStringLiteral(" TOPIC #glib :glib's topic$")).hasMatch());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Polari's introspection data and library live in a folder of its own.
+        const QString polari = QStringLiteral("/usr/lib/x86_64-linux-gnu/polari");
+        environment.insert(QStringLiteral("GI_TYPELIB_PATH"), polari + QLatin1String("/girepository-1.0"));
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), polari);
+        QProcess client;
+        client.setProcessEnvironment(environment);
+        client.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(VESKO_ROOM_CLIENT_SCRIPT), m_account.path(), QStringLiteral("#glib"),
+                      QStringLiteral("peer"), TP_QT_IFACE_CLIENT + QLatin1Char('.') + handlerName});
+        // The peer makes the user an operator as soon as the user is in.
+        bool opped = false;
+        const bool finished = waitFor([&]() {
+            if (!opped && m_peer.waitForLine(QStringLiteral("^:tester!\\S+ JOIN :?#glib$"), 0).hasMatch()) {
+                m_peer.send(QStringLiteral("MODE #glib +o tester"));
+                opped = true;
+            }
+            return client.state() == QProcess::NotRunning;
+        }, 60000);
+        const QByteArray output = client.readAllStandardOutput();
+        QVERIFY2(finished && client.exitCode() == 0, output + client.readAllStandardError());
+        QList<QJsonObject> seen;
+        for (const QByteArray& line : output.split('\n')) {
+            if (!line.isEmpty())
+                seen << QJsonDocument::fromJson(line).object();
+        }
+        QCOMPARE(seen.size(), 6);
+        QCOMPARE(seen.at(0).value(QLatin1String("members")).toVariant().toStringList(), (QStringList{QStringLiteral("peer"), nick}));
+        QCOMPARE(seen.at(0).value(QLatin1String("self")).toString(), nick);
+        QCOMPARE(seen.at(1).value(QLatin1String("topic")).toString(), QStringLiteral("glib's topic"));
+        QCOMPARE(seen.at(2).value(QLatin1String("topic set")).toString(), QStringLiteral("set by polari"));
+        QCOMPARE(seen.at(3).value(QLatin1String("left")).toVariant().toStringList(), QStringList{QStringLiteral("peer")});
+        QCOMPARE(seen.at(3).value(QLatin1String("actor")).toString(), nick);
+        QCOMPARE(seen.at(3).value(QLatin1String("reason")).toInt(), int(Tp::ChannelGroupChangeReasonKicked));
+        QCOMPARE(seen.at(4).value(QLatin1String("rooms")).toArray().size(), 2);
+        QVERIFY2(seen.at(5).contains(QLatin1String("invalidated")), qPrintable(QJsonDocument(seen.at(5)).toJson()));
     }
 
     // Leaving: RemoveMembers of the user parts with the message, and the
