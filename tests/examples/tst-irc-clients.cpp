@@ -386,6 +386,34 @@ private Q_SLOTS:
         QCOMPARE(subject().value(QStringLiteral("Subject")).toString(), QStringLiteral("the client's topic"));
     }
 
+    // telepathy-logger, the Observer Mission Control gives the room to,
+    // logs its messages with their senders.
+    void roomIsLogged()
+    {
+        QVERIFY(m_room);
+        QStringList logged;
+        const QStringList expected{QStringLiteral("in peer: dances"), QStringLiteral("in peer: hello, room"),
+                                   QStringLiteral("out tester: bows"), QStringLiteral("out tester: hello, peer")};
+        waitFor([&]() {
+            QProcess reader;
+            reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VESKO_LOGGED_EVENTS_SCRIPT), m_account.path(),
+                                                             QStringLiteral("#test"), QStringLiteral("room")});
+            waitFor([&reader]() { return reader.state() == QProcess::NotRunning; }, 30000);
+            logged.clear();
+            for (const QByteArray& line : reader.readAllStandardOutput().split('\n')) {
+                const QJsonObject event = QJsonDocument::fromJson(line).object();
+                if (!event.isEmpty())
+                    logged << (event.value(QLatin1String("sender_self")).toBool() ? QLatin1String("out ")
+                                                                                   : QLatin1String("in "))
+                            + event.value(QLatin1String("sender")).toString() + QLatin1String(": ")
+                            + event.value(QLatin1String("text")).toString();
+            }
+            logged.sort();
+            return logged == expected;
+        }, 20000);
+        QVERIFY2(logged == expected, qPrintable(logged.join(QLatin1Char('\n'))));
+    }
+
     // The room list is what LIST gives.
     void listsRooms()
     {
@@ -556,6 +584,9 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
+    // telepathy-logger reads its settings through GSettings: the defaults,
+    // with no settings daemon behind them.
+    qputenv("GSETTINGS_BACKEND", "memory");
     EchoTestEnvironment environment(QStringLiteral(VESKO_IRC_DATA_DIR));
     return veskoTestMain(argc, argv, []() -> QObject* { return new TestIrcClients; }, nullptr);
 }
