@@ -12,6 +12,7 @@
 
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
+#include "logged-room-events.h"
 #include "mission-control-account.h"
 #include "pending-operations.h"
 
@@ -225,23 +226,7 @@ private Q_SLOTS:
                                    QLatin1String("in ") + carol + QLatin1String(": hello room"),
                                    QLatin1String("out ") + self + QLatin1String(": hello room")};
         waitFor([&]() {
-            bool ok = false;
-            const QByteArray output = run(QStringLiteral("/usr/bin/python3"),
-                                          {QStringLiteral(VESKO_LOGGED_EVENTS_SCRIPT), m_account.path(),
-                                           QStringLiteral("#lobby"), QStringLiteral("room")},
-                                          &ok);
-            logged.clear();
-            for (const QByteArray& line : output.split('\n')) {
-                const QJsonObject event = QJsonDocument::fromJson(line).object();
-                if (!event.isEmpty())
-                    logged << (event.value(QLatin1String("sender_self")).toBool() ? QLatin1String("out ")
-                                                                                   : QLatin1String("in "))
-                            + event.value(QLatin1String("sender")).toString() + QLatin1String(": ")
-                            + event.value(QLatin1String("text")).toString();
-                else if (!ok && !line.isEmpty())
-                    logged << QString::fromUtf8(line);
-            }
-            logged.sort();
+            logged = loggedRoomEvents(QStringLiteral(VESKO_LOGGED_EVENTS_SCRIPT), m_account.path(), QStringLiteral("#lobby"));
             return logged == expected;
         }, 20000);
         QVERIFY2(logged == expected, qPrintable(logged.join(QLatin1Char('\n'))));

@@ -10,6 +10,7 @@
 #include "echo-chat-handler.h"
 #include "echo-test-environment.h"
 #include "irc-peer.h"
+#include "logged-room-events.h"
 #include "irc-server.h"
 #include "mission-control-account.h"
 #include "pending-operations.h"
@@ -395,20 +396,7 @@ private Q_SLOTS:
         const QStringList expected{QStringLiteral("in peer: dances"), QStringLiteral("in peer: hello, room"),
                                    QStringLiteral("out tester: bows"), QStringLiteral("out tester: hello, peer")};
         waitFor([&]() {
-            QProcess reader;
-            reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VESKO_LOGGED_EVENTS_SCRIPT), m_account.path(),
-                                                             QStringLiteral("#test"), QStringLiteral("room")});
-            waitFor([&reader]() { return reader.state() == QProcess::NotRunning; }, 30000);
-            logged.clear();
-            for (const QByteArray& line : reader.readAllStandardOutput().split('\n')) {
-                const QJsonObject event = QJsonDocument::fromJson(line).object();
-                if (!event.isEmpty())
-                    logged << (event.value(QLatin1String("sender_self")).toBool() ? QLatin1String("out ")
-                                                                                   : QLatin1String("in "))
-                            + event.value(QLatin1String("sender")).toString() + QLatin1String(": ")
-                            + event.value(QLatin1String("text")).toString();
-            }
-            logged.sort();
+            logged = loggedRoomEvents(QStringLiteral(VESKO_LOGGED_EVENTS_SCRIPT), m_account.path(), QStringLiteral("#test"));
             return logged == expected;
         }, 20000);
         QVERIFY2(logged == expected, qPrintable(logged.join(QLatin1Char('\n'))));
