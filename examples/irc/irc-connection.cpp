@@ -165,15 +165,36 @@ void IrcConnection::socketFailed()
     }
     const QAbstractSocket::SocketError error = m_socket->error();
     if (error == QAbstractSocket::SslHandshakeFailedError)
-        fail(m_socket->sslHandshakeErrors().isEmpty() ? TP_QT_ERROR_ENCRYPTION_ERROR : TP_QT_ERROR_CERT_UNTRUSTED,
-             m_socket->sslHandshakeErrors().isEmpty() ? Tp::ConnectionStatusReasonEncryptionError
-                                                      : Tp::ConnectionStatusReasonCertUntrusted);
+        certificateFailed();
     else if (status() == Tp::ConnectionStatusConnected)
         fail(TP_QT_ERROR_CONNECTION_LOST, Tp::ConnectionStatusReasonNetworkError);
     else if (error == QAbstractSocket::ConnectionRefusedError)
         fail(TP_QT_ERROR_CONNECTION_REFUSED, Tp::ConnectionStatusReasonNetworkError);
     else
         fail(TP_QT_ERROR_CONNECTION_FAILED, Tp::ConnectionStatusReasonNetworkError);
+}
+
+void IrcConnection::certificateFailed()
+{
+    // The server's certificate as Telepathy's reasons tell it; one the user
+    // could still accept would need a ServerTLSConnection channel.
+    static const QHash<int, QPair<QString, uint>> reasons{
+        {QSslError::SelfSignedCertificate, {TP_QT_ERROR_CERT_SELF_SIGNED, Tp::ConnectionStatusReasonCertSelfSigned}},
+        {QSslError::SelfSignedCertificateInChain, {TP_QT_ERROR_CERT_SELF_SIGNED, Tp::ConnectionStatusReasonCertSelfSigned}},
+        {QSslError::CertificateExpired, {TP_QT_ERROR_CERT_EXPIRED, Tp::ConnectionStatusReasonCertExpired}},
+        {QSslError::CertificateNotYetValid, {TP_QT_ERROR_CERT_NOT_ACTIVATED, Tp::ConnectionStatusReasonCertNotActivated}},
+        {QSslError::HostNameMismatch, {TP_QT_ERROR_CERT_HOSTNAME_MISMATCH, Tp::ConnectionStatusReasonCertHostnameMismatch}},
+        {QSslError::CertificateRevoked, {TP_QT_ERROR_CERT_REVOKED, Tp::ConnectionStatusReasonCertRevoked}},
+        {QSslError::NoPeerCertificate, {TP_QT_ERROR_CERT_NOT_PROVIDED, Tp::ConnectionStatusReasonCertNotProvided}},
+    };
+    const QList<QSslError> errors = m_socket->sslHandshakeErrors();
+    if (errors.isEmpty()) {
+        fail(TP_QT_ERROR_ENCRYPTION_ERROR, Tp::ConnectionStatusReasonEncryptionError);
+        return;
+    }
+    const auto found = reasons.value(errors.first().error(),
+                                     {TP_QT_ERROR_CERT_UNTRUSTED, Tp::ConnectionStatusReasonCertUntrusted});
+    fail(found.first, found.second);
 }
 
 void IrcConnection::fail(const QString& error, uint reason)

@@ -74,6 +74,7 @@ private:
     void openSocket();
     void readLines();
     void socketFailed();
+    void certificateFailed();
     void keepAlive();
     void askForPassword();
     void fail(const QString& error, uint reason);

@@ -156,6 +156,7 @@ private Q_SLOTS:
         for (const QString& missing : {MissionControlAccount::missingTool(), IrcServer::missingServer()})
             QVERIFY2(missing.isEmpty(), qPrintable(missing));
         QString error;
+        QVERIFY2(m_server.enableTls(&error), qPrintable(error));
         QVERIFY2(m_server.start(&error), qPrintable(error));
         QVERIFY2(m_peer.connectTo(m_server, &error), qPrintable(error));
         // The peer opens #test, so it is its operator, and sets its topic.
@@ -505,28 +506,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("server");
-        QTest::addColumn<bool>("listening"); // on the test server's port, or on one where nobody listens
+        QTest::addColumn<QString>("port"); // the server's plain or TLS one, or one where nobody listens
         QTest::addColumn<uint>("reason");
         QTest::addColumn<QString>("error");
-        QTest::newRow("connection refused") << "refused" << "127.0.0.1" << false
+        QTest::newRow("connection refused") << "refused" << "127.0.0.1" << "nobody"
                                             << uint(Tp::ConnectionStatusReasonNetworkError) << QString(TP_QT_ERROR_CONNECTION_REFUSED);
-        QTest::newRow("unknown server") << "lost" << "no-such-server.invalid" << true
+        QTest::newRow("unknown server") << "lost" << "no-such-server.invalid" << "plain"
                                         << uint(Tp::ConnectionStatusReasonNetworkError) << QString(TP_QT_ERROR_CONNECTION_FAILED);
-        QTest::newRow("nick in use") << "peer" << "127.0.0.1" << true << uint(Tp::ConnectionStatusReasonNameInUse)
+        QTest::newRow("nick in use") << "peer" << "127.0.0.1" << "plain" << uint(Tp::ConnectionStatusReasonNameInUse)
                                      << QString(TP_QT_ERROR_ALREADY_CONNECTED);
+        QTest::newRow("self-signed certificate") << "secure" << "127.0.0.1" << "tls"
+                                                 << uint(Tp::ConnectionStatusReasonCertSelfSigned)
+                                                 << QString(TP_QT_ERROR_CERT_SELF_SIGNED);
     }
 
     void connectionFails()
     {
         QFETCH(QString, account);
         QFETCH(QString, server);
-        QFETCH(bool, listening);
+        QFETCH(QString, port);
         QFETCH(uint, reason);
         QFETCH(QString, error);
+        if (port == QLatin1String("tls") && manager == QLatin1String("idle"))
+            QSKIP("telepathy-idle hands the certificate to a TLS handler (ServerTLSConnection) and waits for it");
         const QString managerBus = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.") + manager;
+        const quint16 number = port == QLatin1String("plain") ? m_server.port()
+            : port == QLatin1String("tls")                    ? m_server.tlsPort()
+                                                              : freePort();
         const QVariantMap parameters{{QStringLiteral("account"), account},
                                      {QStringLiteral("server"), server},
-                                     {QStringLiteral("port"), QVariant::fromValue(quint16(listening ? m_server.port() : freePort()))}};
+                                     {QStringLiteral("port"), QVariant::fromValue(number)},
+                                     {QStringLiteral("use-ssl"), port == QLatin1String("tls")}};
         const QDBusMessage requested = call(managerBus, QLatin1Char('/') + QString(managerBus).replace(QLatin1Char('.'), QLatin1Char('/')),
                                             QStringLiteral("org.freedesktop.Telepathy.ConnectionManager"),
                                             QStringLiteral("RequestConnection"), {QStringLiteral("irc"), parameters});

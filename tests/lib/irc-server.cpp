@@ -56,6 +56,24 @@ QString IrcServer::missingServer()
         : QString();
 }
 
+bool IrcServer::enableTls(QString* error)
+{
+    const QString folder = m_folder.path();
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), folder + QLatin1String("/key.pem"),
+                   QStringLiteral("-out"), folder + QLatin1String("/cert.pem")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        *error = QStringLiteral("no certificate (openssl, Debian package openssl): ")
+            + QString::fromLocal8Bit(openssl.readAllStandardError());
+        return false;
+    }
+    m_tlsPort = freePort();
+    return true;
+}
+
 bool IrcServer::start(QString* error, const QString& password)
 {
     if (isRunning())
@@ -88,7 +106,9 @@ bool IrcServer::start(QString* error, const QString& password)
         "PAM = no\n"
         "IncludeDir = %3/include\n")
         .arg(m_port)
-        .arg(password, folder);
+        .arg(password, folder)
+        + (m_tlsPort ? QStringLiteral("[SSL]\nCertFile = %1/cert.pem\nKeyFile = %1/key.pem\nPorts = %2\n").arg(folder).arg(m_tlsPort)
+                     : QString());
     QFile file(folder + QLatin1String("/ngircd.conf"));
     if (!file.open(QIODevice::WriteOnly) || file.write(configuration.toUtf8()) < 0) {
         *error = QStringLiteral("cannot write ") + file.fileName();

@@ -29,6 +29,10 @@ public:
     // given, and waits until it listens. False, with @p error saying why,
     // when it did not come up within 10 s.
     bool start(QString* error, const QString& password = QString());
+    // Has start() listen on a second port for TLS as well, with a
+    // self-signed certificate made here (openssl).
+    bool enableTls(QString* error);
+    quint16 tlsPort() const { return m_tlsPort; }
     // Ends the server (SIGTERM) and waits until it has gone.
     bool stop();
     bool isRunning() const;
@@ -43,6 +47,7 @@ private:
     QProcess m_process;
     QByteArray m_output;
     quint16 m_port = 0;
+    quint16 m_tlsPort = 0;
 };
 
 #endif
