@@ -16,6 +16,8 @@ class ChannelAdaptorPrivate;
 /**
  * Exports org.freedesktop.Telepathy.Channel on an AbstractChannel; created
  * by its startService().
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelAdaptor : public QDBusAbstractAdaptor
 {

@@ -26,6 +26,8 @@ class ChannelInterfaceChatStateAdaptorPrivate;
  * SetChatState with Gone (0), which is never sent explicitly, or a state
  * that Channel_Chat_State does not have is answered with
  * org.freedesktop.Telepathy.Error.InvalidArgument without reaching the channel.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceChatStateAdaptor : public QDBusAbstractAdaptor
 {

@@ -20,6 +20,8 @@ class ChannelInterfaceDestroyableAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Channel.Interface.Destroyable on a channel
  * that implements AbstractChannelInterfaceDestroyable;
  * AbstractChannel::startService() creates it.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceDestroyableAdaptor : public QDBusAbstractAdaptor
 {

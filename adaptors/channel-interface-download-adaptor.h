@@ -19,6 +19,8 @@ class ChannelInterfaceDownloadAdaptorPrivate;
  * the channel's child before starting the channel and list the interface
  * with addInterface(). Download, Cancel and SendReadReport answer 0 on
  * success; CancelAll always answers with an empty reply.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceDownloadAdaptor : public QDBusAbstractAdaptor
 {

@@ -28,6 +28,8 @@ class ChannelInterfaceGroupAdaptorPrivate;
  * RemoveMembersWithReason with a reason that Channel_Group_Change_Reason does
  * not have (above 11) is answered with
  * org.freedesktop.Telepathy.Error.InvalidArgument without reaching the channel.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceGroupAdaptor : public QDBusAbstractAdaptor
 {

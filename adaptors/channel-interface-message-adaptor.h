@@ -36,6 +36,8 @@ class ChannelInterfaceMessageAdaptorPrivate;
  *     return 0;
  * }
  * @endcode
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceMessageAdaptor : public QDBusAbstractAdaptor
 {

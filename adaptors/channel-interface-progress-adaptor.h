@@ -16,6 +16,8 @@ class ChannelInterfaceProgressAdaptorPrivate;
  * on a channel: it relays the channel's ActualProgressState(uint,uint,QString)
  * signal. Create it as the channel's child and list the interface with
  * addInterface().
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceProgressAdaptor : public QDBusAbstractAdaptor
 {

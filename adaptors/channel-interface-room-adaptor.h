@@ -20,6 +20,8 @@ class ChannelInterfaceRoomAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Channel.Interface.Room2 on a channel that
  * implements AbstractChannelInterfaceRoom; AbstractChannel::startService()
  * creates it.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceRoomAdaptor : public QDBusAbstractAdaptor
 {

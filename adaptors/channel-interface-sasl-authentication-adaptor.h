@@ -26,6 +26,8 @@ class ChannelInterfaceSASLAuthenticationAdaptorPrivate;
  * Create it as the channel's child before starting the channel and list the
  * interface with addInterface(). The channel's SASLStatusChanged and
  * NewChallenge signals are relayed.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceSASLAuthenticationAdaptor : public QDBusAbstractAdaptor
 {

@@ -22,6 +22,8 @@ class ChannelInterfaceSubjectAdaptorPrivate;
  * that implements AbstractChannelInterfaceSubject;
  * AbstractChannel::startService() creates it. The properties' changes go
  * out with AbstractChannelInterfaceSubject::notifySubjectChanged().
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceSubjectAdaptor : public QDBusAbstractAdaptor
 {

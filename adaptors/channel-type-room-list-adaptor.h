@@ -23,6 +23,8 @@ class ChannelTypeRoomListAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Channel.Type.RoomList on a channel that
  * implements AbstractChannelTypeRoomList; AbstractChannel::startService()
  * creates it.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelTypeRoomListAdaptor : public QDBusAbstractAdaptor
 {

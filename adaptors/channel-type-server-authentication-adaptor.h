@@ -20,6 +20,8 @@ class ChannelTypeServerAuthenticationAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Channel.Type.ServerAuthentication on a
  * channel that implements AbstractChannelTypeServerAuthentication. Create it
  * as the channel's child before starting the channel.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelTypeServerAuthenticationAdaptor : public QDBusAbstractAdaptor
 {

@@ -19,6 +19,8 @@ class ChannelTypeTextAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Channel.Type.Text on a channel that
  * implements AbstractChannelTypeText. Create it as the channel's child
  * before starting the channel.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ChannelTypeTextAdaptor : public QDBusAbstractAdaptor
 {

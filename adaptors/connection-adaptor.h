@@ -20,6 +20,8 @@ class ConnectionAdaptorPrivate;
 /**
  * Exports org.freedesktop.Telepathy.Connection on an AbstractConnection;
  * created by its startService().
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ConnectionAdaptor : public QDBusAbstractAdaptor
 {

@@ -20,6 +20,8 @@ class ConnectionInterfaceAliasingAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Connection.Interface.Aliasing on a
  * connection that implements AbstractConnectionInterfaceAliasing;
  * AbstractConnection::startService() creates it.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ConnectionInterfaceAliasingAdaptor : public QDBusAbstractAdaptor
 {

@@ -21,6 +21,8 @@ class ConnectionInterfaceAvatarsAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Connection.Interface.Avatars on a
  * connection that implements AbstractConnectionInterfaceAvatars;
  * AbstractConnection::startService() creates it.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ConnectionInterfaceAvatarsAdaptor : public QDBusAbstractAdaptor
 {

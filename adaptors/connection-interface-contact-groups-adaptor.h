@@ -25,6 +25,8 @@ class ConnectionInterfaceContactGroupsAdaptorPrivate;
  * (AbstractConnectionInterfaceContactList::contactListState()) is None or
  * Waiting, every method is answered with
  * org.freedesktop.Telepathy.Error.NotYet without reaching the connection.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ConnectionInterfaceContactGroupsAdaptor : public QDBusAbstractAdaptor
 {

@@ -26,6 +26,8 @@ class ConnectionInterfaceContactListAdaptorPrivate;
  * list's state is None or Waiting, GetContactListAttributes,
  * RequestSubscription, AuthorizePublication, RemoveContacts and Unpublish
  * are answered with org.freedesktop.Telepathy.Error.NotYet.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ConnectionInterfaceContactListAdaptor : public QDBusAbstractAdaptor
 {

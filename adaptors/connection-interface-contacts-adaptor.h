@@ -25,6 +25,8 @@ class ConnectionInterfaceContactsAdaptorPrivate;
  * token, list states) where the call asks for their interface and the
  * connection did not fill them in itself. ContactAttributeInterfaces lists
  * those interfaces after the connection's own names.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ConnectionInterfaceContactsAdaptor : public QDBusAbstractAdaptor
 {

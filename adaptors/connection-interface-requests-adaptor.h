@@ -20,6 +20,8 @@ class ConnectionInterfaceRequestsAdaptorPrivate;
 /**
  * Exports org.freedesktop.Telepathy.Connection.Interface.Requests on an
  * AbstractConnection; created by its startService().
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ConnectionInterfaceRequestsAdaptor : public QDBusAbstractAdaptor
 {

@@ -21,6 +21,8 @@ class ConnectionInterfaceSimplePresenceAdaptorPrivate;
  * AbstractConnection::startService() creates it. SetPresence refuses what
  * Statuses does not allow and cuts the message to MaximumStatusMessageLength
  * (0 keeps it whole) before the connection sees it.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ConnectionInterfaceSimplePresenceAdaptor : public QDBusAbstractAdaptor
 {

@@ -20,6 +20,8 @@ class ConnectionManagerAdaptorPrivate;
 /**
  * Exports org.freedesktop.Telepathy.ConnectionManager on an
  * AbstractConnectionManager; created by its startService().
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ConnectionManagerAdaptor : public QDBusAbstractAdaptor
 {

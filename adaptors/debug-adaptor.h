@@ -20,6 +20,8 @@ class DebugAdaptorPrivate;
 /**
  * Exports org.freedesktop.Telepathy.Debug on a DebugService; created by its
  * startService().
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT DebugAdaptor : public QDBusAbstractAdaptor
 {

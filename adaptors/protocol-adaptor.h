@@ -23,6 +23,8 @@ class ProtocolAdaptorPrivate;
 /**
  * Exports org.freedesktop.Telepathy.Protocol on an AbstractProtocol;
  * created by its startService().
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ProtocolAdaptor : public QDBusAbstractAdaptor
 {

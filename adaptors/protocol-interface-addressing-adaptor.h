@@ -21,6 +21,8 @@ class ProtocolInterfaceAddressingAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Protocol.Interface.Addressing on a
  * Protocol object that implements AbstractProtocolInterfaceAddressing;
  * AbstractProtocol::startService() creates it.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ProtocolInterfaceAddressingAdaptor : public QDBusAbstractAdaptor
 {

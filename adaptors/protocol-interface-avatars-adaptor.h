@@ -20,6 +20,8 @@ class ProtocolInterfaceAvatarsAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Protocol.Interface.Avatars on a
  * Protocol object that implements AbstractProtocolInterfaceAvatars;
  * AbstractProtocol::startService() creates it.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ProtocolInterfaceAvatarsAdaptor : public QDBusAbstractAdaptor
 {

@@ -21,6 +21,8 @@ class ProtocolInterfacePresenceAdaptorPrivate;
  * Exports org.freedesktop.Telepathy.Protocol.Interface.Presence on a
  * Protocol object that implements AbstractProtocolInterfacePresence;
  * AbstractProtocol::startService() creates it.
+ *
+ * @ingroup adaptors
  */
 class TELEPATHY_VESKO_EXPORT ProtocolInterfacePresenceAdaptor : public QDBusAbstractAdaptor
 {

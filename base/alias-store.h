@@ -19,6 +19,8 @@ class AliasStorePrivate;
  * setAlias() as the network reports them, and the store sends
  * AliasesChanged. Clients may set the user's own alias; with
  * Tp::ConnectionAliasFlagUserSet among the flags, the contacts' as well.
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT AliasStore : public AbstractConnectionInterfaceAliasing
 {

@@ -22,6 +22,8 @@ class AvatarStorePrivate;
  * and the store sends AvatarUpdated, and AvatarRetrieved when a client asks
  * for the picture. Clients may set and clear the user's own picture (PNG or
  * JPEG); its token is the picture's SHA-1 in hex.
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT AvatarStore : public AbstractConnectionInterfaceAvatars
 {

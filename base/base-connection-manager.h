@@ -47,6 +47,8 @@ class BaseConnectionManagerPrivate;
  *     }
  * };
  * @endcode
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT BaseConnectionManager : public AbstractConnectionManager
 {

@@ -35,6 +35,8 @@ class BasePasswordChannel;
  *     addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
  * }
  * @endcode
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT BaseConnection : public AbstractConnection
 {

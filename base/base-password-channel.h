@@ -61,6 +61,8 @@ class BasePasswordChannelPrivate;
  *
  * Like every channel, it is deleted once closed (by the handler, or with
  * the connection): keep it in a QPointer across network round trips.
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT BasePasswordChannel : public AbstractChannel,
                                                    public AbstractChannelTypeServerAuthentication,

@@ -31,6 +31,8 @@ class BaseProtocolPrivate;
  * "account" parameter (NotImplemented for a protocol without one).
  * NormalizeContact answers with the normaliser, InvalidHandle (422) for an
  * identifier it refuses.
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT BaseProtocol : public AbstractProtocol,
                                             public AbstractProtocolInterfacePresence,

@@ -55,6 +55,8 @@ class BaseRoomChannelPrivate;
  * the network removes the user (kicked, banned, ...), the channel closes
  * after the change; a rename or a split (Renamed, Separated) keeps it open.
  * When the connection goes, the channel closes without a member change.
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT BaseRoomChannel : public BaseTextChannel,
                                                public MemberStore,

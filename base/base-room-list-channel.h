@@ -35,6 +35,8 @@ class BaseRoomListChannelPrivate;
  *
  * ListRooms while a listing runs is no error and starts no second one;
  * StopListing and Close end it (stopListing()).
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT BaseRoomListChannel : public AbstractChannel, public AbstractChannelTypeRoomList
 {

@@ -34,6 +34,8 @@ class BaseTextChannelPrivate;
  * The queue is bounded: once it holds maximumPendingMessages() messages
  * (1000 unless set), a further message is dropped and LostMessage() tells
  * clients so.
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT BaseTextChannel : public AbstractChannel,
                                                public AbstractChannelTypeText,

@@ -33,6 +33,8 @@ class ChatStateStorePrivate;
  *     int sendChatState(uint state) override; // to the network
  * };
  * @endcode
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT ChatStateStore : public AbstractChannelInterfaceChatState
 {

@@ -21,6 +21,8 @@ class ContactGroupsStorePrivate;
  * the list; the store sends GroupsCreated, GroupsRemoved and GroupsChanged
  * for every change. The groups are the network's: clients cannot change
  * them (the interface's defaults).
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT ContactGroupsStore : public AbstractConnectionInterfaceContactGroups
 {

@@ -20,6 +20,8 @@ class ContactListStorePrivate;
  * the store sends ContactsChangedWithID and ContactsChanged for every
  * change, and ContactListStateChanged. The list is the network's: clients
  * cannot change it (the interface's defaults).
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT ContactListStore : public AbstractConnectionInterfaceContactList
 {

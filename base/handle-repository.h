@@ -30,6 +30,8 @@ class HandleRepositoryPrivate;
  * handles.addHandleType(Tp::HandleTypeContact, HandleRepository::caseFolded);
  * uint alice = handles.ensureHandle(Tp::HandleTypeContact, QStringLiteral("Alice")); // "alice"
  * @endcode
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT HandleRepository
 {

@@ -32,6 +32,8 @@ class MemberStorePrivate;
  * kickMembers() once the store has checked the handles and the flags; the
  * network's answer then comes through the calls above. The Properties and
  * Members_Changed_Detailed flags are always set.
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT MemberStore : public AbstractChannelInterfaceGroup
 {

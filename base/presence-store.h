@@ -26,6 +26,8 @@ class PresenceStorePrivate;
  *     MyConnection(...) : BaseConnection(...), PresenceStore(this) {}
  * };
  * @endcode
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT PresenceStore : public AbstractConnectionInterfaceSimplePresence
 {

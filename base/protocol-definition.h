@@ -46,6 +46,8 @@ class ProtocolDefinitionPrivate;
  * @endcode
  *
  * A value type: copies are cheap and independent.
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT ProtocolDefinition
 {

@@ -34,6 +34,8 @@ class SubjectStorePrivate;
  *     int sendSubject(const QString& subject) override; // to the network
  * };
  * @endcode
+ *
+ * @ingroup base
  */
 class TELEPATHY_VESKO_EXPORT SubjectStore : public AbstractChannelInterfaceSubject
 {

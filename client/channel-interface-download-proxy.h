@@ -21,6 +21,8 @@ class ChannelInterfaceDownloadProxyPrivate;
  * connect(&download, &ChannelInterfaceDownloadProxy::Completed, this, &Client::onCompleted);
  * auto *watcher = new QDBusPendingCallWatcher(download.Download(messageId, url), this);
  * @endcode
+ *
+ * @ingroup client
  */
 class TELEPATHY_VESKO_EXPORT ChannelInterfaceDownloadProxy : public QDBusAbstractInterface
 {

@@ -22,6 +22,8 @@ namespace Server {
  * than Inactive (1), Active (2), Paused (3) or Composing (4) with
  * InvalidArgument itself: Gone (0) is never sent explicitly. ChatStateStore
  * keeps the states for a BaseTextChannel.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceChatState
 {

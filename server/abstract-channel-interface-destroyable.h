@@ -16,6 +16,8 @@ namespace Server {
  * A channel derives from AbstractChannel first and from this class; its
  * startService() then exports the interface and lists it among the
  * channel's interfaces.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceDestroyable
 {

@@ -16,6 +16,8 @@ namespace Server {
  * a ChannelInterfaceDownloadAdaptor as its child, and declares and emits
  * Started(QString) and Completed(QString,uint). Download(), Cancel() and
  * SendReadReport() return an error code (0 for success).
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceDownload
 {

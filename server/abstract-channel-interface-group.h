@@ -41,6 +41,8 @@ namespace Server {
  * accepts only contacts that are members already, RemoveMembers and
  * RemoveMembersWithReason fail with PermissionDenied (414); the deprecated
  * getters answer from the properties.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceGroup
 {

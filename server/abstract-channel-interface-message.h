@@ -19,6 +19,8 @@ namespace Server {
  * and PendingMessagesRemoved(Tp::UIntList), spelled with these type names.
  * SendMessage() and GetPendingMessageContent() may answer later through the
  * adaptor's delayRequest() and sendReply().
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceMessage
 {

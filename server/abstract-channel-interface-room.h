@@ -21,6 +21,8 @@ namespace Server {
  * name is "\#telepathy" and the server empty; for the XMPP room
  * jdev@conference.jabber.org they are "jdev" and "conference.jabber.org".
  * Where the creator or the time are unknown, keep the defaults.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceRoom
 {

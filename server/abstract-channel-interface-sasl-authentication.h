@@ -34,6 +34,8 @@ namespace Server {
  *
  * The data of StartMechanismWithData() and Respond() is the user's secret:
  * keep it out of logs, warnings and error texts, and drop it after use.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceSASLAuthentication
 {

@@ -24,6 +24,8 @@ namespace Server {
  *
  * The defaults describe a subject that the user cannot set: canSet() is
  * false and SetSubject() fails with NotImplemented (411).
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelInterfaceSubject
 {

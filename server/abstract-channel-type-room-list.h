@@ -20,6 +20,8 @@ namespace Server {
  * The channel declares and emits GotRooms(Tp::RoomInfoList) as rooms become
  * known and ListingRooms(bool) when a listing starts and ends.
  * BaseRoomListChannel does this for a BaseConnection.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelTypeRoomList
 {

@@ -23,6 +23,8 @@ namespace Server {
  * AbstractChannelInterfaceSASLAuthentication). Its Requested property is
  * false and it has no target. Its immutableProperties() add
  * serverAuthenticationProperties(). BasePasswordChannel is a ready-made one.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelTypeServerAuthentication
 {

@@ -17,6 +17,8 @@ namespace Server {
  * signals Received(uint,uint,uint,uint,uint,QString), Sent(uint,uint,QString),
  * SendError(uint,uint,uint,QString) and LostMessage(). Each operation
  * returns an error code (0 for success).
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannelTypeText
 {

@@ -25,6 +25,8 @@ class AbstractChannelPrivate;
  * ChatState and Destroyable interfaces come by themselves: startService()
  * creates them, and lists the interfaces, for each of their interface
  * classes the channel derives from.
+ *
+ * @ingroup core
  */
 class TELEPATHY_VESKO_EXPORT AbstractChannel : public AbstractService
 {

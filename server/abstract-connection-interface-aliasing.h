@@ -19,6 +19,8 @@ namespace Server {
  * GetAliases()) to GetContactAttributes replies that ask for it. The
  * connection declares and emits AliasesChanged(Tp::AliasPairList) when an
  * alias changes or is first known.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnectionInterfaceAliasing
 {

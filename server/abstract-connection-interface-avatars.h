@@ -25,6 +25,8 @@ namespace Server {
  * The requirement getters describe the pictures SetAvatar() accepts; their
  * defaults (no MIME type, no size limits) suit a connection that cannot
  * publish the user's picture.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnectionInterfaceAvatars
 {

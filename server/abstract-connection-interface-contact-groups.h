@@ -34,6 +34,8 @@ namespace Server {
  *
  * The defaults describe groups that the user cannot change: groupStorage()
  * is None (0) and the changing methods fail with NotImplemented (411).
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnectionInterfaceContactGroups
 {

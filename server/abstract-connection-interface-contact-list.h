@@ -34,6 +34,8 @@ namespace Server {
  * true) that the user cannot change (canChangeContactList() false, the
  * changing methods fail with NotImplemented, 411) and that is downloaded at
  * connection.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnectionInterfaceContactList
 {

@@ -19,6 +19,8 @@ namespace Server {
  * GetPresences()) to GetContactAttributes replies that ask for it. The
  * connection declares and emits PresencesChanged(Tp::SimpleContactPresences)
  * when the user's or a contact's presence changes.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnectionInterfaceSimplePresence
 {

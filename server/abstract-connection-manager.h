@@ -26,6 +26,8 @@ class AbstractProtocol;
  * Its AbstractProtocol children are its Protocol objects: startService()
  * publishes them with it, and the Protocols property lists them. So it
  * publishes a DebugService child.
+ *
+ * @ingroup core
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnectionManager : public AbstractService
 {

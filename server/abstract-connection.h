@@ -30,6 +30,8 @@ class AbstractConnectionPrivate;
  * on clients take its interface list as fixed. Emitting SelfHandleChanged
  * also sends SelfContactChanged, with the identifier that InspectHandles
  * gives for the new handle.
+ *
+ * @ingroup core
  */
 class TELEPATHY_VESKO_EXPORT AbstractConnection : public AbstractService
 {

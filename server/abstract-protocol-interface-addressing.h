@@ -21,6 +21,8 @@ namespace Server {
  * class; its startService() then exports the interface and lists it among
  * the object's interfaces. Both operations may answer later through
  * AbstractService::delayCurrentCall().
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractProtocolInterfaceAddressing
 {

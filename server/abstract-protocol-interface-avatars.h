@@ -19,6 +19,8 @@ namespace Server {
  * class; its startService() then exports the interface and lists it among
  * the object's interfaces. The values are those the connections' Avatars
  * interface will have; sizes are in pixels, 0 for no limit.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractProtocolInterfaceAvatars
 {

@@ -18,6 +18,8 @@ namespace Server {
  * A Protocol object derives from AbstractProtocol first and from this
  * class; its startService() then exports the interface and lists it among
  * the object's interfaces.
+ *
+ * @ingroup interfaces
  */
 class TELEPATHY_VESKO_EXPORT AbstractProtocolInterfacePresence
 {

@@ -33,6 +33,8 @@ class AbstractProtocolPrivate;
  * getters are read when the manager is published and whenever a client
  * asks; they are immutable on the bus, so keep their answers fixed.
  * BaseProtocol fills all of it from a ProtocolDefinition.
+ *
+ * @ingroup core
  */
 class TELEPATHY_VESKO_EXPORT AbstractProtocol : public AbstractService
 {

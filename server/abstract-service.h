@@ -40,6 +40,8 @@ class AbstractServicePrivate;
  * and delete them there, and their calls are delivered there. The library
  * keeps its tables without locks; a service of another thread is not
  * published.
+ *
+ * @ingroup core
  */
 class TELEPATHY_VESKO_EXPORT AbstractService : public QObject
 {

@@ -30,6 +30,8 @@ class DebugServicePrivate;
  *
  * BaseConnectionManager makes one; a manager on the abstract classes
  * creates one as its child before its startService(), which publishes it.
+ *
+ * @ingroup core
  */
 class TELEPATHY_VESKO_EXPORT DebugService : public AbstractService
 {

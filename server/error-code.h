@@ -10,6 +10,8 @@ namespace Server {
  * Server::ErrorCode::InvalidArgument;` rather than `return 428;`. The values
  * convert to `int` by themselves, and TelepathyErrorString() gives the D-Bus
  * error name that the caller receives for each.
+ *
+ * @ingroup core
  */
 namespace ErrorCode {
 

@@ -45,6 +45,8 @@ class PendingCallPrivate;
  * leaving answers so at once for the handles still held elsewhere. An
  * answer the program gives afterwards sends nothing. A caller that asked
  * for no reply gets none, and one that has left the bus is no fault.
+ *
+ * @ingroup core
  */
 class TELEPATHY_VESKO_EXPORT PendingCall
 {

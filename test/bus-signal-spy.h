@@ -22,6 +22,8 @@ class BusSignalSpyPrivate;
  *
  * The match rule is in place when the constructor returns, so a signal
  * caused by the next call is not missed.
+ *
+ * @ingroup testkit
  */
 class TELEPATHY_VESKO_TEST_EXPORT BusSignalSpy : public QObject
 {

@@ -30,6 +30,8 @@ class BusTestPrivate;
  * event loop, so the services keep being served while the test waits: a
  * blocking QDBus call would deadlock on a service of the same thread.
  * Every helper is static, so they serve fixtures outside a test object too.
+ *
+ * @ingroup testkit
  */
 class TELEPATHY_VESKO_TEST_EXPORT BusTest : public QObject
 {

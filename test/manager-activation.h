@@ -27,6 +27,8 @@ class ManagerActivationPrivate;
  *     return VeskoTest::veskoTestMain(argc, argv, [] () -> QObject* { return new MyTest; }, nullptr);
  * }
  * @endcode
+ *
+ * @ingroup testkit
  */
 class TELEPATHY_VESKO_TEST_EXPORT ManagerActivation
 {

@@ -23,6 +23,8 @@ class PrivateBusPrivate;
  * test that owns a private bus reuses its parent's bus instead of starting
  * another. The daemon reads the .service files below XDG_DATA_DIRS as it is
  * at construction (see ManagerActivation::addDataFolder()).
+ *
+ * @ingroup testkit
  */
 class TELEPATHY_VESKO_TEST_EXPORT PrivateBus
 {

@@ -23,6 +23,8 @@ class RawCallerPrivate;
  * A D-Bus variant as RawCaller reads it: the signature of the value it held
  * and the value itself, so that a test can check the type a service sent.
  * To send a variant of a chosen type, wrap the value in one.
+ *
+ * @ingroup testkit
  */
 struct RawVariant
 {
@@ -40,6 +42,8 @@ struct RawVariant
  * dictionaries as QVariantMap with the key written as a string (so a{u...}
  * is keyed by the decimal handle), structs as QVariantList and variants as
  * RawVariant.
+ *
+ * @ingroup testkit
  */
 struct RawReply
 {
@@ -63,7 +67,7 @@ struct RawReply
     quint64 arrival = 0;
 };
 
-/** A signal that reached RawCaller through a match rule (see RawCaller::addMatch()). */
+/** A signal that reached RawCaller through a match rule (see RawCaller::addMatch()). @ingroup testkit */
 struct RawSignal
 {
     /** The unique name of the connection that sent it. */
@@ -89,6 +93,8 @@ struct RawSignal
  * here: replyCount() tells how many answers each call got. Usable from any
  * single thread; while it waits, it keeps the Qt event loop of that thread
  * running, so a service published by the same thread keeps being served.
+ *
+ * @ingroup testkit
  */
 class TELEPATHY_VESKO_TEST_EXPORT RawCaller
 {

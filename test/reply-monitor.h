@@ -22,6 +22,8 @@ class ReplyMonitorPrivate;
  *
  * Entries read "return" followed by the first line of the printed arguments,
  * if any, or "error <name>". Needs dbus-monitor (package dbus-bin).
+ *
+ * @ingroup testkit
  */
 class TELEPATHY_VESKO_TEST_EXPORT ReplyMonitor
 {

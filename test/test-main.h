@@ -19,7 +19,7 @@ namespace VeskoTest {
 TELEPATHY_VESKO_TEST_EXPORT int veskoTestMain(int argc, char** argv, QObject* (*createTest)(),
                                               int (*childFunction)(const QString& mode));
 
-/** How a child started by runChild() ended. */
+/** How a child started by runChild() ended. @ingroup testkit */
 struct ChildResult
 {
     /** Whether it ended within the time given; if not, it was killed. */
@@ -42,14 +42,14 @@ TELEPATHY_VESKO_TEST_EXPORT ChildResult runChild(const QString& mode, int timeou
 
 } // namespace VeskoTest
 
-/** main() of a bus test running the QtTest object @p TestObject on a private bus. */
+/** main() of a bus test running the QtTest object @p TestObject on a private bus. @ingroup testkit */
 #define VESKO_TEST_MAIN(TestObject)                                                                                   \
     int main(int argc, char** argv)                                                                                   \
     {                                                                                                                 \
         return VeskoTest::veskoTestMain(argc, argv, []() -> QObject* { return new TestObject; }, nullptr);            \
     }
 
-/** As VESKO_TEST_MAIN(), with @p childFunction (int (const QString& mode)) run in children of runChild(). */
+/** As VESKO_TEST_MAIN(), with @p childFunction (int (const QString& mode)) run in children of runChild(). @ingroup testkit */
 #define VESKO_TEST_MAIN_WITH_CHILD(TestObject, childFunction)                                                         \
     int main(int argc, char** argv)                                                                                   \
     {                                                                                                                 \

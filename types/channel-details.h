@@ -22,6 +22,8 @@
  * AbstractConnection::channels() return it) and `Tp::ChannelDetails` for
  * Telepathy-Qt's, or leave the using-directive out. The same holds for
  * RequestableChannelClass and MessagePart.
+ *
+ * @ingroup types
  */
 struct ChannelDetails
 {
@@ -31,12 +33,12 @@ struct ChannelDetails
     QVariantMap properties;
 };
 
-/** The value of the Requests interface's Channels property, a(oa{sv}). */
+/** The value of the Requests interface's Channels property, a(oa{sv}). @ingroup types */
 typedef QList<ChannelDetails> ChannelDetailsList;
 
-/** Writes @p details as (oa{sv}); Server::registerTypes() hands this encoding to QtDBus. */
+/** Writes @p details as (oa{sv}); Server::registerTypes() hands this encoding to QtDBus. @ingroup types */
 TELEPATHY_VESKO_EXPORT QDBusArgument& operator<<(QDBusArgument& argument, const ChannelDetails& details);
-/** Reads an (oa{sv}) into @p details. */
+/** Reads an (oa{sv}) into @p details. @ingroup types */
 TELEPATHY_VESKO_EXPORT const QDBusArgument& operator>>(const QDBusArgument& argument, ChannelDetails& details);
 
 Q_DECLARE_METATYPE(ChannelDetails)

@@ -17,15 +17,17 @@
  * At global scope, beside Telepathy-Qt's Tp::MessagePart: with
  * `using namespace Tp;` write <code>\::MessagePart</code> and
  * <code>\::MessagePartList</code> for these (see ChannelDetails).
+ *
+ * @ingroup types
  */
 class MessagePart : public QMap<QString, QDBusVariant>
 {
 };
 
-/** One message: the header part, then the content parts (D-Bus aa{sv}). */
+/** One message: the header part, then the content parts (D-Bus aa{sv}). @ingroup types */
 typedef QList<MessagePart> MessagePartList;
 
-/** Several messages, as in the PendingMessages property (D-Bus aaa{sv}). */
+/** Several messages, as in the PendingMessages property (D-Bus aaa{sv}). @ingroup types */
 typedef QList<QList<MessagePart> > MessagePartListList;
 
 Q_DECLARE_METATYPE(MessagePart)

@@ -17,6 +17,8 @@
  * At global scope, beside Telepathy-Qt's Tp::RequestableChannelClass: with
  * `using namespace Tp;` write <code>\::RequestableChannelClass</code> for
  * this one (see ChannelDetails).
+ *
+ * @ingroup types
  */
 struct RequestableChannelClass
 {
@@ -26,12 +28,12 @@ struct RequestableChannelClass
     QStringList allowedProperties;
 };
 
-/** The value of the Requests interface's RequestableChannelClasses property, a(a{sv}as). */
+/** The value of the Requests interface's RequestableChannelClasses property, a(a{sv}as). @ingroup types */
 typedef QList<RequestableChannelClass> RequestableChannelClassList;
 
-/** Writes @p channelClass as (a{sv}as); Server::registerTypes() hands this encoding to QtDBus. */
+/** Writes @p channelClass as (a{sv}as); Server::registerTypes() hands this encoding to QtDBus. @ingroup types */
 TELEPATHY_VESKO_EXPORT QDBusArgument& operator<<(QDBusArgument& argument, const RequestableChannelClass& channelClass);
-/** Reads an (a{sv}as) into @p channelClass. */
+/** Reads an (a{sv}as) into @p channelClass. @ingroup types */
 TELEPATHY_VESKO_EXPORT const QDBusArgument& operator>>(const QDBusArgument& argument, RequestableChannelClass& channelClass);
 
 Q_DECLARE_METATYPE(RequestableChannelClass)
