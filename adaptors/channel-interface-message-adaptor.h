@@ -29,10 +29,10 @@ class ChannelInterfaceMessageAdaptorPrivate;
  * channel may hold the reply back with delayRequest() and answer later with
  * exactly one of the two messages it was given:
  * @code
- * int MyChannel::SendMessage(const MessagePartList& message, uint flags, QString& token)
+ * int MyMessagesChannel::SendMessage(const MessagePartList&, uint, QString&)
  * {
- *     m_messages->delayRequest(m_reply, m_errorReply, 432); // 432: Cancelled
- *     ... // later: m_messages->sendReply(m_reply, arguments) or m_messages->sendReply(m_errorReply)
+ *     // Later: m_messages->sendReply(m_reply, arguments), or m_messages->sendReply(m_errorReply).
+ *     m_messages->delayRequest(m_reply, m_errorReply, Server::ErrorCode::Cancelled);
  *     return 0;
  * }
  * @endcode

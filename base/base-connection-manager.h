@@ -36,12 +36,16 @@ class BaseConnectionManagerPrivate;
  * connection there when the loop returns).
  *
  * @code
- * class MyManager : public BaseConnectionManager
+ * class MyManager : public Server::BaseConnectionManager
  * {
  * public:
- *     MyManager() : BaseConnectionManager(QStringLiteral("mycm"), {myProtocol()}) {}
+ *     MyManager()
+ *         : BaseConnectionManager(QStringLiteral("mycm"), {myProtocol()})
+ *     {
+ *     }
+ *
  * protected:
- *     BaseConnection* createConnection(const QVariantMap& parameters, int&) override
+ *     Server::BaseConnection* createConnection(const QVariantMap& parameters, int&) override
  *     {
  *         return new MyConnection(parameters.value(QStringLiteral("account")).toString(), this);
  *     }

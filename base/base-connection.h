@@ -28,11 +28,13 @@ class BasePasswordChannel;
  *
  * @code
  * MyConnection::MyConnection(const QString& account, QObject* parent)
- *     : BaseConnection(QStringLiteral("mycm"), QStringLiteral("myproto"), escapeName(account), parent)
+ *     : BaseConnection(QStringLiteral("mycm"), QStringLiteral("myproto"), Server::escapeName(account), parent)
  * {
- *     handles().addHandleType(Tp::HandleTypeContact, HandleRepository::caseFolded);
+ *     handles().addHandleType(Tp::HandleTypeContact, Server::HandleRepository::caseFolded);
+ *     handles().addHandleType(Tp::HandleTypeRoom, Server::HandleRepository::caseFolded);
  *     setSelfIdentifier(account);
  *     addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
+ *     addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeRoom);
  * }
  * @endcode
  *

@@ -33,14 +33,14 @@ class BasePasswordChannelPrivate;
  * @code
  * void MyConnection::connectToNetwork()
  * {
- *     QPointer<BasePasswordChannel> prompt = requestPassword();
- *     connect(prompt, &BasePasswordChannel::passwordProvided, this, [this, prompt](const QString& password) {
- *         m_server.logIn(password, [prompt](bool ok) {
+ *     QPointer<Server::BasePasswordChannel> prompt = requestPassword();
+ *     connect(prompt, &Server::BasePasswordChannel::passwordProvided, this, [this, prompt](const QString& password) {
+ *         m_server->logIn(password, [prompt](bool ok) {
  *             if (prompt) // the handler may have closed it meanwhile
  *                 ok ? prompt->acceptPassword() : prompt->rejectPassword();
  *         });
  *     });
- *     connect(prompt, &BasePasswordChannel::succeeded, this, [this]() {
+ *     connect(prompt, &Server::BasePasswordChannel::succeeded, this, [this]() {
  *         setStatus(Tp::ConnectionStatusConnected, Tp::ConnectionStatusReasonRequested);
  *     });
  * }

@@ -20,14 +20,12 @@ class BaseRoomChannelPrivate;
  * (Tp::HandleTypeRoom), with its members (MemberStore, the Group interface),
  * its name (Room2) and Destroyable.
  *
- * Offer rooms in the connection's constructor, and join them in
- * createChannel(), answering once the network has let the user in:
+ * Offer rooms in the connection's constructor (the room handle type and the
+ * Text channel class for rooms, as in BaseConnection's example), and join
+ * them in createChannel(), answering once the network has let the user in:
  *
  * @code
- * handles().addHandleType(Tp::HandleTypeRoom, ircChannelName);
- * addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeRoom);
- *
- * AbstractChannel* MyConnection::createChannel(const ChannelRequest& request, int& error)
+ * Server::AbstractChannel* MyConnection::createChannel(const ChannelRequest& request, int&)
  * {
  *     if (request.targetHandleType == Tp::HandleTypeRoom) {
  *         auto* room = new MyRoom(this, request.targetHandle, request.requested);
@@ -35,14 +33,22 @@ class BaseRoomChannelPrivate;
  *         m_server->join(handles().identifier(Tp::HandleTypeRoom, request.targetHandle));
  *         return nullptr;
  *     }
- *     ...
+ *     return new MyTextChannel(this, request.targetHandle, request.requested);
  * }
- * // Joined, with the names of who is there:
- * room->setMembers(present);
- * finishChannelRequest(joining.request, room);
- * // Later, from the network:
- * room->messageReceived(sender, text);
- * room->removeMembers({bob}, alice, Tp::ChannelGroupChangeReasonKicked, QStringLiteral("spam"));
+ *
+ * // The network let the user in, and named who is there.
+ * void MyConnection::onJoined(uint roomHandle, const Tp::UIntList& present)
+ * {
+ *     const Joining joining = m_joining.take(roomHandle);
+ *     joining.room->setMembers(present);
+ *     finishChannelRequest(joining.request, joining.room);
+ * }
+ *
+ * // Later, from the network: Alice kicked Bob.
+ * void MyConnection::onKicked(MyRoom* room, uint bob, uint alice)
+ * {
+ *     room->removeMembers({bob}, alice, Tp::ChannelGroupChangeReasonKicked, QStringLiteral("spam"));
+ * }
  * @endcode
  *
  * An EnsureChannel for the room while it is being joined waits for the same

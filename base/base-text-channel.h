@@ -22,12 +22,15 @@ class BaseTextChannelPrivate;
  * network (at once, or confirmed later: delaySending()), and calls
  * messageReceived() when one arrives; the channel keeps the queue until
  * clients acknowledge the messages, and sends every signal of both
- * interfaces. Make it in BaseConnection::createChannel():
+ * interfaces. Make it in BaseConnection::createChannel() (as in
+ * BaseRoomChannel's example); its sendMessage() may be this short:
  *
  * @code
- * AbstractChannel* MyConnection::createChannel(const ChannelRequest& request, int&)
+ * int MyTextChannel::sendMessage(const MessagePartList& message, uint, QString&)
  * {
- *     return new MyTextChannel(this, request.targetHandle, request.requested);
+ *     // The contact's answer comes back through messageReceived().
+ *     static_cast<MyConnection*>(connection())->send(targetID(), textOf(message));
+ *     return 0;
  * }
  * @endcode
  *

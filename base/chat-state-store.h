@@ -27,9 +27,17 @@ class ChatStateStorePrivate;
  * Inactive again.
  *
  * @code
- * class MyChannel : public BaseTextChannel, public ChatStateStore
+ * class MyChannel : public Server::BaseTextChannel, public Server::ChatStateStore
  * {
- *     MyChannel(...) : BaseTextChannel(...), ChatStateStore(this) {}
+ * public:
+ *     MyChannel(Server::BaseConnection* connection, uint contact, bool requested)
+ *         : BaseTextChannel(connection, contact, requested)
+ *         , ChatStateStore(this)
+ *     {
+ *     }
+ *
+ * protected:
+ *     int sendMessage(const MessagePartList& message, uint flags, QString& token) override;
  *     int sendChatState(uint state) override; // to the network
  * };
  * @endcode

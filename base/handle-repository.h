@@ -26,9 +26,10 @@ class HandleRepositoryPrivate;
  * given for their type, so that "Alice" and " alice" may name one contact.
  *
  * @code
- * HandleRepository handles;
- * handles.addHandleType(Tp::HandleTypeContact, HandleRepository::caseFolded);
- * uint alice = handles.ensureHandle(Tp::HandleTypeContact, QStringLiteral("Alice")); // "alice"
+ * Server::HandleRepository handles;
+ * handles.addHandleType(Tp::HandleTypeContact, Server::HandleRepository::caseFolded);
+ * const uint alice = handles.ensureHandle(Tp::HandleTypeContact, QStringLiteral("Alice"));
+ * const QString id = handles.identifier(Tp::HandleTypeContact, alice); // "alice"
  * @endcode
  *
  * @ingroup base

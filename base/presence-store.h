@@ -21,9 +21,17 @@ class PresenceStorePrivate;
  * published once connected and offline before.
  *
  * @code
- * class MyConnection : public BaseConnection, public PresenceStore
+ * class MyConnection : public Server::BaseConnection, public Server::PresenceStore
  * {
- *     MyConnection(...) : BaseConnection(...), PresenceStore(this) {}
+ * public:
+ *     MyConnection(const QString& account, QObject* parent)
+ *         : BaseConnection(QStringLiteral("mycm"), QStringLiteral("myproto"), Server::escapeName(account), parent)
+ *         , PresenceStore(this)
+ *     {
+ *     }
+ *
+ * protected:
+ *     Server::AbstractChannel* createChannel(const ChannelRequest& request, int& error) override;
  * };
  * @endcode
  *

@@ -35,14 +35,14 @@ class ProtocolDefinitionPrivate;
  * RequestConnection against it, and writes the .manager file from it.
  *
  * @code
- * ProtocolDefinition irc(QStringLiteral("irc"));
+ * Server::ProtocolDefinition irc(QStringLiteral("irc"));
  * irc.setEnglishName(QStringLiteral("IRC"));
  * irc.setIcon(QStringLiteral("im-irc"));
  * irc.addParameter(QStringLiteral("account"), QStringLiteral("s"), Tp::ConnMgrParamFlagRequired);
  * irc.addParameter(QStringLiteral("port"), QStringLiteral("q"), 0, 6667); // a default: Has_Default
  * irc.addParameter(QStringLiteral("password"), QStringLiteral("s"), Tp::ConnMgrParamFlagSecret);
- * irc.setStatuses(PresenceStore::defaultStatuses());
- * irc.setNormalizer(HandleRepository::caseFolded);
+ * irc.setStatuses(Server::PresenceStore::defaultStatuses());
+ * irc.setNormalizer(Server::HandleRepository::caseFolded);
  * @endcode
  *
  * A value type: copies are cheap and independent.

@@ -28,9 +28,17 @@ class SubjectStorePrivate;
  * new one, set by the user, now.
  *
  * @code
- * class MyRoom : public BaseRoomChannel, public SubjectStore
+ * class MyRoom : public Server::BaseRoomChannel, public Server::SubjectStore
  * {
- *     MyRoom(...) : BaseRoomChannel(...), SubjectStore(this) {}
+ * public:
+ *     MyRoom(Server::BaseConnection* connection, uint room, bool requested)
+ *         : BaseRoomChannel(connection, room, requested)
+ *         , SubjectStore(this)
+ *     {
+ *     }
+ *
+ * protected:
+ *     int sendMessage(const MessagePartList& message, uint flags, QString& token) override;
  *     int sendSubject(const QString& subject) override; // to the network
  * };
  * @endcode

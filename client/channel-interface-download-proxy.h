@@ -17,9 +17,10 @@ class ChannelInterfaceDownloadProxyPrivate;
  * signals are re-emitted while something is connected to them.
  *
  * @code
- * ChannelInterfaceDownloadProxy download(busName, channelPath, QDBusConnection::sessionBus());
- * connect(&download, &ChannelInterfaceDownloadProxy::Completed, this, &Client::onCompleted);
- * auto *watcher = new QDBusPendingCallWatcher(download.Download(messageId, url), this);
+ * auto* download = new ChannelInterfaceDownloadProxy(busName, channelPath, QDBusConnection::sessionBus(), this);
+ * connect(download, &ChannelInterfaceDownloadProxy::Completed, this, &Client::onCompleted);
+ * auto* watcher = new QDBusPendingCallWatcher(download->Download(messageId, url), this);
+ * connect(watcher, &QDBusPendingCallWatcher::finished, this, &Client::onAnswered);
  * @endcode
  *
  * @ingroup client

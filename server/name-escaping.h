@@ -18,7 +18,7 @@ namespace Server {
  * text, and a whole bus name may have at most 255 characters.
  *
  * @code
- * Server::escapeName("alice@example.com") == "alice_40example_2ecom"
+ * const QString name = Server::escapeName(QStringLiteral("alice@example.com")); // "alice_40example_2ecom"
  * @endcode
  */
 TELEPATHY_VESKO_EXPORT QString escapeName(const QString& text);

@@ -24,9 +24,11 @@ class PendingCallPrivate;
  * @code
  * int MyConnection::RequestHandles(uint type, const QStringList& ids, Tp::UIntList&)
  * {
+ *     if (type != Tp::HandleTypeContact)
+ *         return Server::ErrorCode::NotImplemented;
  *     Server::PendingCall call = delayCurrentCall();
  *     m_server->lookUp(ids, [call](bool found, const Tp::UIntList& handles) mutable {
- *         found ? call.finish(handles) : call.fail(422); // 422: InvalidHandle
+ *         found ? call.finish(handles) : call.fail(Server::ErrorCode::InvalidHandle);
  *     });
  *     return 0;
  * }

@@ -24,7 +24,7 @@ class ManagerActivationPrivate;
  * int main(int argc, char** argv)
  * {
  *     VeskoTest::ManagerActivation::addDataFolder(MY_CM_BUILD_DIR "/share");
- *     return VeskoTest::veskoTestMain(argc, argv, [] () -> QObject* { return new MyTest; }, nullptr);
+ *     return VeskoTest::veskoTestMain(argc, argv, []() -> QObject* { return new MyTest; }, nullptr);
  * }
  * @endcode
  *

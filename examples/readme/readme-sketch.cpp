@@ -3,7 +3,7 @@
 // lines between the two markers. EchoConnection is the example's own.
 #include "echo-connection.h"
 
-// [readme]
+//! [readme]
 #include <telepathy-vesko/telepathy-vesko.h>
 
 #include <QCoreApplication>
@@ -48,6 +48,6 @@ int main(int argc, char** argv)
     manager.startService();   // org.freedesktop.Telepathy.ConnectionManager.veskoecho
     return app.exec();
 }
-// [readme]
+//! [readme]
 
 #include "readme-sketch.moc"
