@@ -10,6 +10,7 @@ IrcChat::IrcChat(IrcConnection* connection, uint contact, bool requested)
 {
 }
 
+//! [send]
 int IrcChat::sendMessage(const MessagePartList& message, uint, QString&)
 {
     // The nick as the server spells it: servers differ in how they fold case.
@@ -17,6 +18,7 @@ int IrcChat::sendMessage(const MessagePartList& message, uint, QString&)
     irc->sendText(irc->alias(targetHandle()), messageType(message), textOf(message));
     return 0;
 }
+//! [send]
 
 uint messageType(const MessagePartList& message)
 {

@@ -79,6 +79,7 @@ IrcConnection::~IrcConnection() = default;
 
 // ---- logging in and out ---------------------------------------------------
 
+//! [connect]
 void IrcConnection::connectToNetwork()
 {
     if (m_account.passwordPrompt == IrcAccount::Prompt && m_account.password.isEmpty()) {
@@ -88,7 +89,9 @@ void IrcConnection::connectToNetwork()
     m_password = m_account.password;
     openSocket();
 }
+//! [connect]
 
+//! [password]
 void IrcConnection::askForPassword()
 {
     auto* prompt = new BasePasswordChannel(this);
@@ -106,7 +109,9 @@ void IrcConnection::askForPassword()
         sendAway();
     });
 }
+//! [password]
 
+//! [open-socket]
 void IrcConnection::openSocket()
 {
     if (m_socket) {
@@ -135,6 +140,7 @@ void IrcConnection::openSocket()
         m_socket->connectToHost(m_account.server, m_account.port);
     }
 }
+//! [open-socket]
 
 void IrcConnection::disconnectFromNetwork()
 {
@@ -154,6 +160,7 @@ void IrcConnection::disconnectFromNetwork()
     m_socket = nullptr;
 }
 
+//! [socket-failed]
 void IrcConnection::socketFailed()
 {
     if (m_quitting || !m_socket)
@@ -173,6 +180,7 @@ void IrcConnection::socketFailed()
     else
         fail(TP_QT_ERROR_CONNECTION_FAILED, Tp::ConnectionStatusReasonNetworkError);
 }
+//! [socket-failed]
 
 void IrcConnection::certificateFailed()
 {
@@ -197,6 +205,7 @@ void IrcConnection::certificateFailed()
     fail(found.first, found.second);
 }
 
+//! [fail]
 void IrcConnection::fail(const QString& error, uint reason)
 {
     if (m_quitting)
@@ -209,6 +218,7 @@ void IrcConnection::fail(const QString& error, uint reason)
     }
     disconnectWithError(error, reason);
 }
+//! [fail]
 
 void IrcConnection::keepAlive()
 {
@@ -240,6 +250,7 @@ void IrcConnection::sendText(const QString& target, uint type, const QString& te
     }
 }
 
+//! [read-lines]
 void IrcConnection::readLines()
 {
     m_buffer += m_socket->readAll();
@@ -258,6 +269,7 @@ void IrcConnection::readLines()
     if (m_buffer.size() > 65536)
         m_buffer.clear();
 }
+//! [read-lines]
 
 const QHash<QString, IrcConnection::Handler>& IrcConnection::handlers()
 {
@@ -293,6 +305,7 @@ const QHash<QString, IrcConnection::Handler>& IrcConnection::handlers()
     return table;
 }
 
+//! [welcome]
 void IrcConnection::onWelcome(const IrcLine& line)
 {
     m_registered = true;
@@ -333,6 +346,7 @@ void IrcConnection::onPasswordRefused(const IrcLine&)
     else
         fail(TP_QT_ERROR_AUTHENTICATION_FAILED, Tp::ConnectionStatusReasonAuthenticationFailed);
 }
+//! [welcome]
 
 void IrcConnection::onPing(const IrcLine& line)
 {
@@ -347,6 +361,7 @@ void IrcConnection::onError(const IrcLine& line)
     // Otherwise the server closes the connection next; socketFailed() tells why.
 }
 
+//! [message]
 void IrcConnection::onMessage(const IrcLine& line)
 {
     // Servers send notices of their own while one logs in.
@@ -383,6 +398,7 @@ void IrcConnection::onMessage(const IrcLine& line)
     if (chat)
         chat->messageReceived(text, type);
 }
+//! [message]
 
 void IrcConnection::onNick(const IrcLine& line)
 {
@@ -417,6 +433,7 @@ void IrcConnection::onJoin(const IrcLine& line)
         ensureChannel(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeRoom, handle);
 }
 
+//! [part]
 void IrcConnection::onPart(const IrcLine& line)
 {
     const uint who = contact(line.nick());
@@ -439,6 +456,7 @@ void IrcConnection::onQuit(const IrcLine& line)
             in->removeMembers({who}, who, Tp::ChannelGroupChangeReasonOffline, line.param(0));
     }
 }
+//! [part]
 
 void IrcConnection::onTopic(const IrcLine& line)
 {
@@ -478,6 +496,7 @@ void IrcConnection::onNames(const IrcLine& line)
     }
 }
 
+//! [names]
 void IrcConnection::onEndOfNames(const IrcLine& line)
 {
     IrcRoom* in = room(line.param(1));
@@ -508,6 +527,7 @@ void IrcConnection::onJoinRefused(const IrcLine& line)
     failChannelRequest(request, errors.value(line.command));
     delete in;
 }
+//! [names]
 
 void IrcConnection::onNotOperator(const IrcLine& line)
 {
@@ -588,6 +608,7 @@ void IrcConnection::sendAway()
         sendLine(QStringLiteral("AWAY"));
 }
 
+//! [set-aliases]
 int IrcConnection::SetAliases(const Tp::AliasMap& Aliases)
 {
     if (Aliases.size() != 1 || !Aliases.contains(selfHandle()))
@@ -602,9 +623,11 @@ int IrcConnection::SetAliases(const Tp::AliasMap& Aliases)
         sendLine(QStringLiteral("NICK"), {nick});
     return 0;
 }
+//! [set-aliases]
 
 // ---- channels ---------------------------------------------------------------
 
+//! [create-channel]
 AbstractChannel* IrcConnection::createChannel(const ChannelRequest& request, int& error)
 {
     if (request.channelType == TP_QT_IFACE_CHANNEL_TYPE_ROOM_LIST)
@@ -626,3 +649,4 @@ AbstractChannel* IrcConnection::createChannel(const ChannelRequest& request, int
     sendLine(QStringLiteral("JOIN"), {handles().identifier(Tp::HandleTypeRoom, request.targetHandle)});
     return nullptr;
 }
+//! [create-channel]

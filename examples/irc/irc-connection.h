@@ -41,6 +41,7 @@ struct IrcAccount
 // The statuses of an IRC connection.
 Tp::SimpleStatusSpecMap ircStatuses();
 
+//! [class]
 // One account's session with an IRC server. Everything comes through one
 // socket: each line the server sends is parsed and dispatched on its
 // command to one handler below, which feeds the library's stores and
@@ -66,6 +67,7 @@ protected:
     void connectToNetwork() override;
     void disconnectFromNetwork() override;
     Server::AbstractChannel* createChannel(const ChannelRequest& request, int& error) override;
+//! [class]
 
 private:
     using Handler = void (IrcConnection::*)(const IrcLine&);

@@ -13,6 +13,7 @@
 
 namespace {
 
+//! [protocol]
 // The parameters other IRC managers take, the statuses and channels an IRC
 // connection has, and how nicknames compare: the manager's Protocol object
 // and its .manager file are made from this.
@@ -49,6 +50,7 @@ Server::ProtocolDefinition ircProtocol()
     });
     return irc;
 }
+//! [protocol]
 
 } // namespace
 
@@ -57,6 +59,7 @@ IrcManager::IrcManager()
 {
 }
 
+//! [create-connection]
 Server::BaseConnection* IrcManager::createConnection(const QVariantMap& parameters, int& error)
 {
     IrcAccount account;
@@ -82,3 +85,4 @@ Server::BaseConnection* IrcManager::createConnection(const QVariantMap& paramete
     account.keepaliveInterval = parameters.value(QStringLiteral("keepalive-interval")).toUInt();
     return new IrcConnection(account, this);
 }
+//! [create-connection]

@@ -21,8 +21,10 @@ RequestableChannelClass roomListClass()
     return list;
 }
 
+//! [list]
 int IrcRoomList::startListing()
 {
     static_cast<IrcConnection*>(connection())->sendLine(QStringLiteral("LIST"));
     return 0;
 }
+//! [list]

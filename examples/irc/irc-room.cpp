@@ -8,6 +8,7 @@
 
 #include <TelepathyQt/Constants>
 
+//! [room]
 IrcRoom::IrcRoom(IrcConnection* connection, uint room, bool requested)
     : BaseRoomChannel(connection, room, requested)
     , SubjectStore(this)
@@ -17,6 +18,7 @@ IrcRoom::IrcRoom(IrcConnection* connection, uint room, bool requested)
                   | Tp::ChannelGroupFlagMessageDepart);
     setCanSet(true);
 }
+//! [room]
 
 IrcConnection* IrcRoom::irc() const
 {
@@ -42,6 +44,7 @@ int IrcRoom::sendMessage(const MessagePartList& message, uint, QString&)
     return 0;
 }
 
+//! [room-commands]
 int IrcRoom::sendSubject(const QString& subject)
 {
     irc()->sendLine(QStringLiteral("TOPIC"), {targetID(), subject});
@@ -60,3 +63,4 @@ void IrcRoom::leaveRoom(const QString& message)
 {
     irc()->sendLine(QStringLiteral("PART"), message.isEmpty() ? QStringList{targetID()} : QStringList{targetID(), message});
 }
+//! [room-commands]

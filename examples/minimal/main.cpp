@@ -5,6 +5,7 @@
 // authentication handler; the minimal network refuses those starting with
 // "wrong".
 
+//! [includes]
 #include <telepathy-vesko/base/base-connection-manager.h>
 #include <telepathy-vesko/base/base-connection.h>
 #include <telepathy-vesko/base/base-password-channel.h>
@@ -23,7 +24,9 @@
 #include <TelepathyQt/Types>
 
 using namespace Server;
+//! [includes]
 
+//! [channel]
 // A chat in which the contact answers every message with the same text.
 class EchoChannel : public BaseTextChannel
 {
@@ -37,7 +40,9 @@ protected:
         return 0;
     }
 };
+//! [channel]
 
+//! [connection]
 class MinimalConnection : public BaseConnection, public PresenceStore, public ContactListStore
 {
 public:
@@ -51,7 +56,9 @@ public:
         setSelfIdentifier(account);
         addRequestableChannelClass(TP_QT_IFACE_CHANNEL_TYPE_TEXT, Tp::HandleTypeContact);
     }
+//! [connection]
 
+//! [connect]
 protected:
     void connectToNetwork() override
     {
@@ -77,7 +84,9 @@ protected:
         setContactListState(Tp::ContactListStateSuccess);
         BaseConnection::connectToNetwork(); // connected at the next turn of the event loop
     }
+//! [connect]
 
+//! [create-channel]
     AbstractChannel* createChannel(const ChannelRequest& request, int&) override
     {
         return new EchoChannel(this, request.targetHandle, request.requested);
@@ -86,7 +95,9 @@ protected:
 private:
     const bool m_passwordPrompt;
 };
+//! [create-channel]
 
+//! [protocol]
 // What account dialogs and Mission Control learn before an account connects;
 // the manager answers from it, and its .manager file is written from it.
 ProtocolDefinition minimalProtocol()
@@ -102,7 +113,9 @@ ProtocolDefinition minimalProtocol()
     minimal.setNormalizer(HandleRepository::caseFolded);
     return minimal;
 }
+//! [protocol]
 
+//! [manager]
 class MinimalManager : public BaseConnectionManager
 {
 public:
@@ -119,7 +132,9 @@ protected:
         return account.isEmpty() ? nullptr : new MinimalConnection(account, prompt, this);
     }
 };
+//! [manager]
 
+//! [main]
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -135,3 +150,4 @@ int main(int argc, char** argv)
                  SLOT(quit()));
     return app.exec();
 }
+//! [main]
