@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+
 # cmake -DDOXYGEN=... -DDOXYFILE=... -DOUTPUT=... -DBUILD_DIR=... -DPYTHON=...
 #       -DSOURCE_DIR=... [-DQT_INDEXES=a.index|b.index] -P build-doc.cmake
 # Installs the public headers (the Devel and TestKitDevel components of BUILD_DIR) into
