@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The floor: hand-written QDBusAbstractAdaptors with the same members as the
 // library's server, straight on QtDBus, with no layer in between. Beside its
 // reply, SendMessage sends MessageSent and Type.Text's Sent, as the other two

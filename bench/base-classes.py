@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+
 """The base classes against the abstract path, side by side in one run:
 server instructions per call (callgrind, all threads, the difference of two
 call counts) for InspectHandles, RequestHandles and SendMessage, on the same

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The base classes against the abstract path: one connection manager's
 // connection and text channel, written once on BaseConnection and
 // BaseTextChannel (default) and once by hand on the abstract classes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The one client of every benchmark: plain libdbus-1, so that what it costs
 // is small and the same whichever server answers.
 //   vesko-bench-client --dest NAME --connection PATH --channel PATH

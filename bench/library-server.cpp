@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The benchmark server built on this library: a connection answering
 // InspectHandles, GetInterfaces and its properties, and a channel with the
 // Messages interface answering SendMessage and its properties, all through

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // Writes and reads the same D-Bus values through QDBusArgument with this
 // library's records and with Telepathy-Qt's, for callgrind to count:
 //   vesko-bench-marshal library|tpqt parts|details ITERATIONS

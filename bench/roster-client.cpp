@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The roster benchmark's client.
 //   vesko-bench-roster-client --dest BUS --connection PATH --contacts N --member list|attributes --calls K
 //     makes K calls of GetContactListAttributes or GetContactAttributes (all

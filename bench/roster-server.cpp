@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The roster benchmark's servers: a connection with a contact list of N
 // contacts, each with presence and alias, answering GetContactListAttributes
 // and GetContactAttributes in four ways that do the same work:

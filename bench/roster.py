@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+
 """The roster benchmark, on the session bus it is given (scripts/bench starts
 a private one): a contact list of 10 000 contacts with presence and alias.
 

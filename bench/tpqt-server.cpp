@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The peer: Telepathy-Qt's service classes (connection manager, protocol,
 // connection, text channel with the Messages interface) answering the same
 // calls with the same trivial work. Its Emit hands the last channel received

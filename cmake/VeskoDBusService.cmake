@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+
 # vesko_install_dbus_service(<target> <bus-name> [COMPONENT <c>] [EXCLUDE_FROM_ALL])
 # installs <target> into libexec/ and a D-Bus activation file for <bus-name>
 # into share/dbus-1/services/. The file names the program by its installed

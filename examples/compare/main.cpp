@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: BSD-3-Clause
+
 // veskotwin: the minimal example's connection manager (examples/minimal)
 // written on Telepathy-Qt's service classes, to compare the two. Same
 // protocol: every account has the same two friends, always available, who

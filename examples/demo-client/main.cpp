@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: BSD-3-Clause
+
 // vesko-demo-client: drives the example connection manager veskoecho
 // through one session and prints what each step did. Exits with 1 when a
 // step failed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: BSD-3-Clause
+
 #ifndef VESKO_ECHO_CONNECTION_H
 #define VESKO_ECHO_CONNECTION_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: BSD-3-Clause
+
 #include "echo-contacts.h"
 
 uint EchoContacts::ensureHandle(const QString& identifier)

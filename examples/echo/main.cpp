@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: BSD-3-Clause
+
 // veskoecho: a Telepathy connection manager for the "echo" protocol, on
 // which every contact sends each message straight back. It shows how a
 // connection manager is written with libtelepathy-vesko.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: BSD-3-Clause
+
 // veskominimal: a complete connection manager on libtelepathy-vesko's base
 // classes. On its "minimal" protocol every account has the same two friends,
 // always available, who send each message straight back. An account with

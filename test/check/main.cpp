@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // telepathy-vesko-check: drives a Telepathy connection manager the way
 // Mission Control, Telepathy-Qt and telepathy-glib do and reports, check by
 // check, what those clients would trip over.

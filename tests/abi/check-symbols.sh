@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+#
 # check-symbols.sh NM LIBRARY LIST [--update]: compares the symbols the
 # library exports (demangled, sorted, one a line) with the committed LIST and
 # prints the difference. An intended change of the programming interface is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The connection's three adaptors (Connection, Requests, Contacts) as a
 // client sees them: forwarded calls, error replies, properties, signals.
 

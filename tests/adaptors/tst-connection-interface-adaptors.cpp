@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The five optional connection interfaces (SimplePresence, Aliasing,
 // Avatars, ContactList, ContactGroups) as a client sees them on a connection that
 // implements their interface classes: forwarded calls, error replies,

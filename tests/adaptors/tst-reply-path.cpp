@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The one way every adaptor method answers: delayed replies through
 // Server::PendingCall, results the bus cannot carry, adaptors without a
 // service. Whatever the operation does, each call gets exactly one reply.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The base connection manager: the parameters it checks, the connections it
 // refuses, and the connections it keeps until they finish.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The base connection as a client sees it: status in order, handles from
 // its repository, channels requested, ensured, made after a network round
 // trip, opened by the network, announced after the reply and closed, the way

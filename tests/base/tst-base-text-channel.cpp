@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The base text channel's queue of pending messages, seen through both of
 // its views (Text and Messages): unique ids, acknowledgement, the bound, and
 // sending through the integrator's one operation.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The stores a base connection can carry (presence, aliases, avatars, the
 // contact list and its groups): what the integrator sets is what clients read, each change
 // is announced once, and the attributes reach GetContactAttributes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The handle repository: normalisation, both directions, the errors of the
 // four handle operations, and a hundred thousand identifiers.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // telepathy-vesko-check against connection managers with one known fault
 // each: the checker must name that fault, and only that one, and leave no
 // connection behind.

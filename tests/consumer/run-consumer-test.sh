@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+#
 # run-consumer-test.sh installed|subdirectory CMAKE BUILD_DIR LIBDIR SOURCE_DIR SYSTEM_PREFIX ECHO_SHARE
 # installed:
 # 1. Installs the build with `cmake --install --prefix P`: the library's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 #ifndef VESKO_TESTS_ECHO_TEST_ENVIRONMENT_H
 #define VESKO_TESTS_ECHO_TEST_ENVIRONMENT_H
 

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+
 """logged-text-events.py ACCOUNT_PATH ID [room]: prints the text events that
 telepathy-logger keeps for one account's chats with one contact (or, with
 "room", in one room), read

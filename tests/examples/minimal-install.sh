@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+#
 # minimal-install.sh CMAKE MINIMAL_BUILD
 # Installs the minimal example from its own build (MINIMAL_BUILD, configured
 # for the default prefix) with `cmake --install --prefix P`: its activation

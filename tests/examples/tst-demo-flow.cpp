@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The demo's session as a test: Telepathy-Qt's client classes and the
 // library's Download proxy drive the example connection manager.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // Accounts coming and going through the example connection manager, as they
 // do over a desktop session: what the process holds (file descriptors, bus
 // connections) must not grow with them, and a process that runs out of file

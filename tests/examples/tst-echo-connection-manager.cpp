@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The example connection manager veskoecho seen from the bus: started by
 // D-Bus activation from its build-tree .service file, called over the bus
 // like any Telepathy client would call it.

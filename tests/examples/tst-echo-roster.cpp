@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The example's presence, aliases, avatars and contact list as Debian's
 // clients use them, on the private bus: Mission Control settles the
 // presence it is asked for, takes the account's nickname from the self alias

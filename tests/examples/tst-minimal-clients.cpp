@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The minimal example (examples/minimal, built against the installed
 // library) driven by real clients on the private bus: Mission Control
 // connects an account, sets its presence, dispatches a chat and takes the

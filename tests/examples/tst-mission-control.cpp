@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // Telepathy's account manager, Mission Control, on the private bus: it finds
 // the example through veskoecho.manager and the D-Bus activation file,
 // connects an echo account, sets its presence, dispatches a text chat to a

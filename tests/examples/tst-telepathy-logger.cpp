@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // telepathy-logger, the chat logger of Telepathy desktops, as the Observer
 // that Mission Control starts by D-Bus activation on the private bus: a chat
 // with the example, dispatched through Mission Control, ends up in the log

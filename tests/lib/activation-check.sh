@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+
 # Sourced by the install tests; the sourcing script defines fail().
 #
 # check_activation PREFIX NAME PATH PROGRAM PROTOCOL [LIBRARY_DIR]: the D-Bus

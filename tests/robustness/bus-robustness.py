@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
+
 """Attacks a connection manager built on libtelepathy-vesko over D-Bus.
 
 Every run starts a private dbus-daemon, a bus monitor (dbus-monitor

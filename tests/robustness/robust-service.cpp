@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The robustness service: publishes the connection manager vesko_robust on
 // the session bus and serves until it is terminated.
 #include "robust-manager.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // A test of a connection manager published by the test process itself:
 // served while the kit's helpers wait, answered exactly once per call.
 #include <telepathy-vesko/telepathy-vesko.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The libtelepathy-vesko developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The least a connection manager needs: one subclass, the two type
 // registrations and startService(). Tp::registerTypes() is a Telepathy-Qt
 // function, so the program only links if the library's package brings
