@@ -153,6 +153,13 @@ AbstractService::~AbstractService()
     // The calls it still owes go with it: a channel's are cancelled, a
     // connection's are answered that it has disconnected.
     abandonOwedCalls(this);
+    // QtDBus would forget the object only once QObject's destructor says it
+    // is gone. Withdrawn first, it is not in the object tree when the last
+    // service of the bus name gives up the connection: QtDBus closes a
+    // connection on its own thread, and walks the objects still registered
+    // there meanwhile.
+    if (!d->registeredPath.isEmpty() && d->connection.isConnected())
+        d->connection.unregisterObject(d->registeredPath, QDBusConnection::UnregisterNode);
     // The last service of a bus name closes its connection; the bus then
     // drops the name. Nothing else is sent from here.
     d->leaveConnection(this, false);
