@@ -12,7 +12,7 @@
 namespace Server {
 
 // Takes the connection parameters @p parameters of @p protocol as a client
-// sent them, against their specification @p specs, the way telepathy-glib's
+// sent them, against their declarations @p specs, the way telepathy-glib's
 // managers do:
 // - an integer of any D-Bus width is taken for an integer parameter when its
 //   value fits, and handed on in the declared type (Mission Control sends a
@@ -24,9 +24,9 @@ namespace Server {
 // an empty text when @p parameters are now what the connection is made of.
 QString takeParameters(const QString& protocol, const Tp::ParamSpecList& specs, QVariantMap& parameters);
 
-// Takes @p value for the parameter @p spec as takeParameters() does: the
+// Takes @p value for the parameter @p parameter as takeParameters() does: the
 // problem, or an empty text when @p value is now of the declared type.
-QString takeValue(const Tp::ParamSpec& spec, QVariant& value);
+QString takeValue(const Tp::ParamSpec& parameter, QVariant& value);
 
 // @p text, cut to @p longest characters and marked as cut, so that an
 // error message or a log line stays short whatever a client sent.

@@ -104,18 +104,18 @@ QVariant converted(const QVariant& value, const IntegerType& type)
 
 } // namespace
 
-QString takeValue(const Tp::ParamSpec& spec, QVariant& value)
+QString takeValue(const Tp::ParamSpec& parameter, QVariant& value)
 {
     const QString got = signatureOf(value);
     const QString wrong = QStringLiteral("parameter %1 must be %2, got %3")
-                              .arg(quotedName(spec.name), described(spec.signature), got);
-    if (got == spec.signature)
+                              .arg(quotedName(parameter.name), described(parameter.signature), got);
+    if (got == parameter.signature)
         return QString();
-    const IntegerType* wanted = integerType(spec.signature);
+    const IntegerType* wanted = integerType(parameter.signature);
     if (!wanted || !integerType(value.userType()))
         return wrong;
     if (!fits(value, *wanted)) {
-        if (spec.flags & Tp::ConnMgrParamFlagSecret)
+        if (parameter.flags & Tp::ConnMgrParamFlagSecret)
             return wrong + QStringLiteral(", out of range");
         return wrong + QLatin1Char(' ') + value.toString() + QStringLiteral(", out of range");
     }
@@ -138,27 +138,27 @@ QString quotedName(const QString& text)
 QString takeParameters(const QString& protocol, const Tp::ParamSpecList& specs, QVariantMap& parameters)
 {
     const auto find = [&specs](const QString& name) -> const Tp::ParamSpec* {
-        for (const Tp::ParamSpec& spec : specs) {
-            if (spec.name == name)
-                return &spec;
+        for (const Tp::ParamSpec& parameter : specs) {
+            if (parameter.name == name)
+                return &parameter;
         }
         return nullptr;
     };
     for (auto it = parameters.begin(); it != parameters.end(); ++it) {
-        const Tp::ParamSpec* spec = find(it.key());
-        if (!spec)
+        const Tp::ParamSpec* parameter = find(it.key());
+        if (!parameter)
             return QStringLiteral("protocol %1 has no parameter %2").arg(quotedName(protocol), quotedName(it.key()));
-        const QString problem = takeValue(*spec, it.value());
+        const QString problem = takeValue(*parameter, it.value());
         if (!problem.isEmpty())
             return problem;
     }
-    for (const Tp::ParamSpec& spec : specs) {
-        if (parameters.contains(spec.name))
+    for (const Tp::ParamSpec& parameter : specs) {
+        if (parameters.contains(parameter.name))
             continue;
-        if ((spec.flags & Tp::ConnMgrParamFlagHasDefault) && spec.defaultValue.variant().isValid())
-            parameters.insert(spec.name, spec.defaultValue.variant());
-        else if (spec.flags & Tp::ConnMgrParamFlagRequired)
-            return QStringLiteral("parameter %1 is required").arg(quotedName(spec.name));
+        if ((parameter.flags & Tp::ConnMgrParamFlagHasDefault) && parameter.defaultValue.variant().isValid())
+            parameters.insert(parameter.name, parameter.defaultValue.variant());
+        else if (parameter.flags & Tp::ConnMgrParamFlagRequired)
+            return QStringLiteral("parameter %1 is required").arg(quotedName(parameter.name));
     }
     return QString();
 }

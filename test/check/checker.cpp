@@ -638,11 +638,11 @@ void Checker::checkManagerFileProtocols(const ManagerFile& file, QStringList& pr
         if (interfaces.contains(presenceInterface)) {
             const QVariantMap statuses = property(presenceInterface, "Statuses").toMap();
             for (auto status = statuses.cbegin(); status != statuses.cend(); ++status) {
-                const QVariantList spec = status.value().toList();
-                QString text = QString::number(spec.value(0).toUInt());
-                if (spec.value(1).toBool())
+                const QVariantList statusSpec = status.value().toList();
+                QString text = QString::number(statusSpec.value(0).toUInt());
+                if (statusSpec.value(1).toBool())
                     text += QLatin1String(" settable");
-                if (spec.value(2).toBool())
+                if (statusSpec.value(2).toBool())
                     text += QLatin1String(" message");
                 statusesServed << status.key() + QLatin1Char('=') + text;
             }

@@ -670,7 +670,7 @@ class World:
         protocols = s.call_ok(s.cm_bus, s.cm_path, CM_IFACE, 'ListProtocols')[0]
         if self.protocol not in protocols:
             raise Failure('protocol %s not in %s' % (self.protocol, list(protocols)))
-        self.signatures = {str(spec[0]): str(spec[2]) for spec in
+        self.signatures = {str(parameter[0]): str(parameter[2]) for parameter in
                            s.call_ok(s.cm_bus, s.cm_path, CM_IFACE, 'GetParameters', 's', [self.protocol])[0]}
         self.conn_bus, self.conn_path = self.request_connection(self.parameters)
         self.conn_unique = s.owner_of(self.conn_bus)

@@ -23,7 +23,7 @@
 
 namespace {
 
-Tp::ParamSpec spec(const char* name, const char* signature, uint flags, const QVariant& value)
+Tp::ParamSpec paramSpec(const char* name, const char* signature, uint flags, const QVariant& value)
 {
     return Tp::ParamSpec{QLatin1String(name), flags, QLatin1String(signature), QDBusVariant(value)};
 }
@@ -37,18 +37,18 @@ public:
     Tp::ParamSpecList parameters() override
     {
         const uint d = Tp::ConnMgrParamFlagHasDefault;
-        return {spec("account", "s", uint(Tp::ConnMgrParamFlagRequired) | uint(Tp::ConnMgrParamFlagRegister), QString()),
-                spec("password", "s", Tp::ConnMgrParamFlagSecret, QString()),
-                spec("org.example.Duck.Macaroni", "b", uint(Tp::ConnMgrParamFlagDBusProperty) | d, true),
-                spec("greeting", "s", d, QStringLiteral(" hi\\there\n;")),
-                spec("port", "q", d, QVariant::fromValue(ushort(6667))),
-                spec("offset", "n", d, QVariant::fromValue(short(-5))),
-                spec("big", "x", d, QVariant::fromValue(qint64(-9000000000LL))),
-                spec("huge", "t", d, QVariant::fromValue(quint64(18446744073709551615ULL))),
-                spec("ratio", "d", d, 0.5),
-                spec("path", "o", d, QVariant::fromValue(QDBusObjectPath(QStringLiteral("/a/b")))),
-                spec("servers", "as", d, QStringList{QStringLiteral("a;b"), QStringLiteral("c")}),
-                spec("options", "a{sv}", d, QVariantMap{{QStringLiteral("k"), 1}})};
+        return {paramSpec("account", "s", uint(Tp::ConnMgrParamFlagRequired) | uint(Tp::ConnMgrParamFlagRegister), QString()),
+                paramSpec("password", "s", Tp::ConnMgrParamFlagSecret, QString()),
+                paramSpec("org.example.Duck.Macaroni", "b", uint(Tp::ConnMgrParamFlagDBusProperty) | d, true),
+                paramSpec("greeting", "s", d, QStringLiteral(" hi\\there\n;")),
+                paramSpec("port", "q", d, QVariant::fromValue(ushort(6667))),
+                paramSpec("offset", "n", d, QVariant::fromValue(short(-5))),
+                paramSpec("big", "x", d, QVariant::fromValue(qint64(-9000000000LL))),
+                paramSpec("huge", "t", d, QVariant::fromValue(quint64(18446744073709551615ULL))),
+                paramSpec("ratio", "d", d, 0.5),
+                paramSpec("path", "o", d, QVariant::fromValue(QDBusObjectPath(QStringLiteral("/a/b")))),
+                paramSpec("servers", "as", d, QStringList{QStringLiteral("a;b"), QStringLiteral("c")}),
+                paramSpec("options", "a{sv}", d, QVariantMap{{QStringLiteral("k"), 1}})};
     }
     QString englishName() override { return QStringLiteral("Odd\nName"); }
     QString icon() override { return QStringLiteral("im-odd"); }
@@ -84,7 +84,7 @@ public:
     {
         if (protocol != QLatin1String("plain"))
             return Server::ErrorCode::NotImplemented;
-        parameters << spec("nick", "s", Tp::ConnMgrParamFlagRequired, QString());
+        parameters << paramSpec("nick", "s", Tp::ConnMgrParamFlagRequired, QString());
         return 0;
     }
     QStringList ListProtocols() override
