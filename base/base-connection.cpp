@@ -5,11 +5,13 @@
 #include "base-connection-p.h"
 
 #include "base-password-channel.h"
+#include "connection-parameters-p.h"
 
 #include <telepathy-vesko/server/abstract-channel.h>
 #include <telepathy-vesko/server/error-code.h>
 #include <telepathy-vesko/server/logging-p.h>
 #include <telepathy-vesko/server/pending-call.h>
+#include <telepathy-vesko/server/pending-call-p.h>
 
 #include <QPointer>
 #include <QTimer>
@@ -113,6 +115,19 @@ bool admits(const RequestableChannelClass& channelClass, const QVariantMap& requ
     return true;
 }
 
+// Why no class admits @p request: no class fixes what it asks for, or it
+// sets a property that the class it asks for leaves to the connection.
+QString refusalOf(const QVariantMap& request)
+{
+    const QString type = request.value(channelTypeProperty).toString();
+    const QString handleType = request.contains(targetHandleTypeProperty)
+        ? QString::number(request.value(targetHandleTypeProperty).toUInt())
+        : QStringLiteral("none given");
+    return QStringLiteral("no requestable channel class admits a request for a channel of type %1 with target handle "
+                          "type %2 and the properties %3")
+        .arg(quotedName(type), handleType, shortened(QStringList(request.keys()).join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 class BaseConnectionPrivate
@@ -193,6 +208,15 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
     for (auto it = request.constBegin(); it != request.constEnd(); ++it)
         values.insert(it.key(), it.value().variant());
 
+    // The connection's own refusals say what was wrong with the request,
+    // in place of the adaptor's method in the error reply.
+    const auto refuse = [this](int code, const QString& text) {
+        setErrorText(q, text);
+        return code;
+    };
+    if (values.value(channelTypeProperty).userType() != QMetaType::QString)
+        return refuse(ErrorCode::NotImplemented, QStringLiteral("the request has no ChannelType string"));
+
     // A request that no class admits (an unknown property, another channel
     // type or handle type) can never succeed.
     bool admitted = false;
@@ -202,8 +226,8 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
             break;
         }
     }
-    if (!admitted || values.value(channelTypeProperty).userType() != QMetaType::QString)
-        return ErrorCode::NotImplemented;
+    if (!admitted)
+        return refuse(ErrorCode::NotImplemented, refusalOf(values));
 
     BaseConnection::ChannelRequest channelRequest;
     channelRequest.channelType = values.value(channelTypeProperty).toString();
@@ -213,20 +237,30 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
     const bool byHandle = values.contains(targetHandleProperty);
     const bool byId = values.contains(targetIdProperty);
     if (channelRequest.targetHandleType == Tp::HandleTypeNone) {
-        if (byHandle || byId)
-            return ErrorCode::InvalidArgument;
+        if (byHandle || byId) {
+            return refuse(ErrorCode::InvalidArgument,
+                          QStringLiteral("a channel without a target takes neither TargetHandle nor TargetID"));
+        }
     } else {
-        if (byHandle == byId)
-            return ErrorCode::InvalidArgument; // the target is named exactly once
+        if (byHandle == byId) {
+            return refuse(ErrorCode::InvalidArgument,
+                          QStringLiteral("the request must name its target by either TargetHandle or TargetID"));
+        }
         if (byHandle) {
             channelRequest.targetHandle = values.value(targetHandleProperty).toUInt();
-            if (!handles.isValid(channelRequest.targetHandleType, channelRequest.targetHandle))
-                return ErrorCode::InvalidHandle;
+            if (!handles.isValid(channelRequest.targetHandleType, channelRequest.targetHandle)) {
+                return refuse(ErrorCode::InvalidHandle, QStringLiteral("%1 is no valid handle of type %2")
+                                                            .arg(channelRequest.targetHandle)
+                                                            .arg(channelRequest.targetHandleType));
+            }
         } else {
-            channelRequest.targetHandle = handles.ensureHandle(channelRequest.targetHandleType,
-                                                               values.value(targetIdProperty).toString());
-            if (!channelRequest.targetHandle)
-                return ErrorCode::InvalidHandle;
+            const QString id = values.value(targetIdProperty).toString();
+            channelRequest.targetHandle = handles.ensureHandle(channelRequest.targetHandleType, id);
+            if (!channelRequest.targetHandle) {
+                return refuse(ErrorCode::InvalidHandle, QStringLiteral("%1 is no valid identifier of handle type %2")
+                                                            .arg(quotedName(id))
+                                                            .arg(channelRequest.targetHandleType));
+            }
         }
     }
 
@@ -243,8 +277,12 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
         q->findChannel(channelRequest.channelType, channelRequest.targetHandleType, channelRequest.targetHandle);
     // One room is one channel: a second one cannot be created while it is
     // open or being joined.
-    if (!reuse && channelRequest.targetHandleType == Tp::HandleTypeRoom && (existing || coming))
-        return ErrorCode::NotAvailable;
+    if (!reuse && channelRequest.targetHandleType == Tp::HandleTypeRoom && (existing || coming)) {
+        return refuse(ErrorCode::NotAvailable, QStringLiteral("the room %1 is open or being joined already; "
+                                                              "EnsureChannel gives its channel")
+                                                   .arg(quotedName(handles.identifier(channelRequest.targetHandleType,
+                                                                                      channelRequest.targetHandle))));
+    }
     AbstractChannel* channel = reuse ? existing : nullptr;
     if (!channel && reuse && coming) {
         // The channel to this target is on its way: wait for it as well.

@@ -537,35 +537,47 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariantMap>("request");
         QTest::addColumn<QString>("error");
+        // What the error text says: the connection's own refusals say what
+        // was wrong, a refusal of createChannel() names the method.
+        QTest::addColumn<QString>("text");
         const QString target = channelKey("TargetID");
+        const QString noClass = QStringLiteral("no requestable channel class admits");
         QTest::newRow("unknown property")
-            << textRequest({{target, "bob"}, {QStringLiteral("com.example.Colour"), "blue"}}) << "NotImplemented";
+            << textRequest({{target, "bob"}, {QStringLiteral("com.example.Colour"), "blue"}}) << "NotImplemented"
+            << "com.example.Colour";
         QTest::newRow("other channel type")
             << QVariantMap{{channelKey("ChannelType"), QStringLiteral("org.freedesktop.Telepathy.Channel.Type.Call1")},
                            {channelKey("TargetHandleType"), 1u},
                            {target, "bob"}}
-            << "NotImplemented";
+            << "NotImplemented" << "of type \"org.freedesktop.Telepathy.Channel.Type.Call1\" with target handle type 1";
         QTest::newRow("no channel type") << QVariantMap{{channelKey("TargetHandleType"), 1u}, {target, "bob"}}
-                                         << "NotImplemented";
+                                         << "NotImplemented" << "no ChannelType";
         QTest::newRow("room target") << QVariantMap{{channelKey("ChannelType"), ifaceText},
                                                     {channelKey("TargetHandleType"), 2u},
                                                     {target, "lobby"}}
-                                     << "NotImplemented";
-        QTest::newRow("no target") << textRequest({}) << "InvalidArgument";
+                                     << "NotImplemented" << noClass;
+        QTest::newRow("no target") << textRequest({}) << "InvalidArgument" << "either TargetHandle or TargetID";
         QTest::newRow("target named twice") << textRequest({{target, "bob"}, {channelKey("TargetHandle"), 1u}})
-                                            << "InvalidArgument";
-        QTest::newRow("invalid id") << textRequest({{target, "b o b"}}) << "InvalidHandle";
-        QTest::newRow("unknown handle") << textRequest({{channelKey("TargetHandle"), 4242u}}) << "InvalidHandle";
-        QTest::newRow("refused by the connection") << textRequest({{target, "offline"}}) << "Offline";
+                                            << "InvalidArgument" << "either TargetHandle or TargetID";
+        QTest::newRow("invalid id") << textRequest({{target, "b o b"}}) << "InvalidHandle"
+                                    << "\"b o b\" is no valid identifier of handle type 1";
+        QTest::newRow("unknown handle") << textRequest({{channelKey("TargetHandle"), 4242u}}) << "InvalidHandle"
+                                        << "4242 is no valid handle of type 1";
+        QTest::newRow("refused by the connection") << textRequest({{target, "offline"}}) << "Offline"
+                                                   << "Server::ConnectionInterfaceRequestsAdaptor::";
     }
 
     void requestRejected()
     {
         QFETCH(QVariantMap, request);
         QFETCH(QString, error);
+        QFETCH(QString, text);
         auto connection = open();
-        for (const char* member : {"CreateChannel", "EnsureChannel"})
-            QCOMPARE(errorName(callOn(*connection, ifaceRequests, QLatin1String(member), {request})), errorPrefix + error);
+        for (const char* member : {"CreateChannel", "EnsureChannel"}) {
+            const QDBusMessage reply = callOn(*connection, ifaceRequests, QLatin1String(member), {request});
+            QCOMPARE(errorName(reply), errorPrefix + error);
+            QVERIFY2(reply.errorMessage().contains(text), qPrintable(reply.errorMessage()));
+        }
         QVERIFY(channelsOf(*connection).isEmpty());
     }
 
