@@ -15,7 +15,6 @@
 
 EchoRoomChannel::EchoRoomChannel(const QString& name, EchoConnection* connection, uint room)
     : EchoTextChannel(name, connection, room, connection->selfHandle(), true)
-    , m_room(room)
     , m_subjectTime(QDateTime::currentSecsSinceEpoch())
 {
     // Everyone is there when the user arrives: the room is ready to show.
@@ -49,7 +48,7 @@ uint EchoRoomChannel::targetHandleType()
 
 QString EchoRoomChannel::targetID()
 {
-    return connection()->rooms().identifier(m_room);
+    return connection()->rooms().identifier(targetHandle());
 }
 
 int EchoRoomChannel::Close()

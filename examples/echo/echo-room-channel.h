@@ -84,7 +84,6 @@ private:
                        const QString& message);
     void leave(const QString& message);
 
-    uint m_room;
     Tp::UIntList m_members; // in the order they joined
     QString m_subject;
     uint m_subjectActor = 0;
