@@ -62,10 +62,10 @@ SIGNAL_COUNTS = [1, 10, 100, 1000, 5000, 10000]
 
 
 
-def bench_arguments(script, needs_bus=True):
+def bench_arguments(script):
     """The options every benchmark script takes (--bin, --out, --quick), to
-    which @p script adds its own; with @p needs_bus, the script leaves when
-    there is no session bus."""
+    which @p script adds its own; the script leaves when there is no session
+    bus."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--out", required=True)
@@ -73,7 +73,7 @@ def bench_arguments(script, needs_bus=True):
 
     def parse():
         options = parser.parse_args()
-        if needs_bus and not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             sys.exit("%s needs a session bus; scripts/bench starts a private one" % script)
         return options
 
