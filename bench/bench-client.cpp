@@ -4,9 +4,9 @@
 // The one client of every benchmark: plain libdbus-1, so that what it costs
 // is small and the same whichever server answers.
 //   vesko-bench-client --dest NAME --connection PATH --channel PATH
-//                      --member inspect|inspect-error|inspect-delayed|interfaces|getall-connection|getall-messages|send|signals|request|create|dump
+//                      --member inspect|inspect-error|inspect-delayed|interfaces|getall-connection|getall-messages|send|signals|members|request|create|dump
 //                      --calls N [--pipeline K] [--ids N]
-//                      [--first-id K] [--label TEXT]
+//                      [--first-id K] [--label TEXT] [--size N]
 // Prints "RESULT <member> <calls> <seconds> <per second>"; exits non-zero
 // when an answer is not the one expected: every reply's signature and content
 // are checked, so that a server that answers fast but wrongly fails the run.
@@ -15,6 +15,8 @@
 // create: Requests.CreateChannel of a text channel to contact3@example.com.
 // dump: the server's org.vesko.Bench.Dump(--label), which writes callgrind's
 // counts so far.
+// members: as signals, for Group's MembersChangedDetailed: --calls changes of
+// --size members each, each with the identifiers of its members.
 #include <dbus/dbus.h>
 
 #include <algorithm>
