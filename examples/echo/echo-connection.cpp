@@ -114,10 +114,7 @@ Server::ProtocolDefinition EchoConnection::protocolDefinition()
     avatars.maximumBytes = avatarBytes;
     echo.setAvatarRequirements(avatars);
     // The identifiers EchoContacts gives handles to.
-    echo.setNormalizer([](const QString& identifier) {
-        const QString id = EchoContacts::normalize(identifier);
-        return id.contains(QLatin1Char(' ')) || id.contains(QLatin1Char('\t')) ? QString() : id;
-    });
+    echo.setNormalizer(EchoContacts::normalizedId);
     return echo;
 }
 //! [protocol-definition]

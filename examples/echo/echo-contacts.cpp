@@ -5,8 +5,8 @@
 
 uint EchoContacts::ensureHandle(const QString& identifier)
 {
-    const QString id = normalize(identifier);
-    if (id.isEmpty() || id.contains(QLatin1Char(' ')) || id.contains(QLatin1Char('\t')))
+    const QString id = normalizedId(identifier);
+    if (id.isEmpty())
         return 0;
     auto found = m_handles.constFind(id);
     if (found != m_handles.constEnd())
@@ -39,4 +39,10 @@ QString EchoContacts::identifier(uint handle) const
 QString EchoContacts::normalize(const QString& identifier)
 {
     return identifier.trimmed().toLower();
+}
+
+QString EchoContacts::normalizedId(const QString& identifier)
+{
+    const QString id = normalize(identifier);
+    return id.contains(QLatin1Char(' ')) || id.contains(QLatin1Char('\t')) ? QString() : id;
 }

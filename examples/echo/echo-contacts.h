@@ -26,6 +26,9 @@ public:
 
     // Telepathy normalises contact ids; the echo network ignores case.
     static QString normalize(const QString& identifier);
+    // The normal form of a valid contact id; empty for one that is not
+    // (empty, or with white space).
+    static QString normalizedId(const QString& identifier);
 
 private:
     QHash<QString, uint> m_handles;
