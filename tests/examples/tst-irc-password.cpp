@@ -47,7 +47,7 @@ class TestIrcPassword : public BusTest
 
     IrcServer m_server;
     Tp::ClientRegistrarPtr m_registrar;
-    Tp::SharedPtr<PasswordHandler> m_handler;
+    Tp::SharedPtr<EchoChatHandler> m_handler;
 
     bool addAccount(MissionControlAccount& account, const QString& nick, const QStringList& parameters, QString* error)
     {
@@ -116,7 +116,7 @@ private Q_SLOTS:
             QVERIFY2(missing.isEmpty(), qPrintable(missing));
         QString error;
         QVERIFY2(m_server.start(&error, rightPassword), qPrintable(error));
-        m_handler = PasswordHandler::registerAs(handlerName, m_registrar);
+        m_handler = registerPasswordHandler(handlerName, m_registrar);
         QVERIFY(m_handler);
     }
 

@@ -21,18 +21,11 @@
 #include <QDir>
 #include <QFile>
 
-#include <TelepathyQt/AbstractClientHandler>
-#include <TelepathyQt/AccountFactory>
 #include <TelepathyQt/Channel>
-#include <TelepathyQt/ChannelClassSpec>
-#include <TelepathyQt/ChannelFactory>
 #include <TelepathyQt/ClientRegistrar>
 #include <TelepathyQt/Connection>
-#include <TelepathyQt/ConnectionFactory>
 #include <TelepathyQt/Constants>
-#include <TelepathyQt/ContactFactory>
 #include <TelepathyQt/Debug>
-#include <TelepathyQt/MethodInvocationContext>
 #include <TelepathyQt/Types>
 
 using namespace VeskoTest;
@@ -59,7 +52,7 @@ class TestPasswordPrompt : public BusTest
 
     MissionControlAccount m_account;
     Tp::ClientRegistrarPtr m_registrar;
-    Tp::SharedPtr<PasswordHandler> m_handler;
+    Tp::SharedPtr<EchoChatHandler> m_handler;
 
     // Asks for the account online and waits for the prompt to reach the
     // handler while the account is Connecting; returns its path.
@@ -117,12 +110,7 @@ private Q_SLOTS:
         Tp::enableWarnings(false);
         const QString missing = MissionControlAccount::missingTool();
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        const QDBusConnection bus = QDBusConnection::sessionBus();
-        Tp::ChannelFactoryPtr channels = Tp::ChannelFactory::create(bus);
-        channels->addCommonFeatures(Tp::Channel::FeatureCore);
-        m_registrar = Tp::ClientRegistrar::create(Tp::AccountFactory::create(bus), Tp::ConnectionFactory::create(bus),
-                                                  channels, Tp::ContactFactory::create());
-        m_handler = PasswordHandler::registerAs(handlerName, m_registrar);
+        m_handler = registerPasswordHandler(handlerName, m_registrar);
         QVERIFY(m_handler);
         QString error;
         QVERIFY2(m_account.add(QStringLiteral("veskominimal/minimal"), QStringLiteral("Prompt"),
