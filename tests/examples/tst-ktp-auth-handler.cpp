@@ -97,12 +97,8 @@ int main(int argc, char** argv)
     // Polari handles password prompts too; its client file here offers no
     // handler, so that Mission Control has ktp-auth-handler alone to ask.
     QTemporaryDir data(QDir::tempPath() + QLatin1String("/vesko-ktp-XXXXXX"));
-    QDir().mkpath(data.path() + QLatin1String("/telepathy/clients"));
-    QFile polari(data.path() + QLatin1String("/telepathy/clients/Polari.client"));
-    if (!polari.open(QIODevice::WriteOnly)
-        || polari.write("[org.freedesktop.Telepathy.Client]\nInterfaces=org.freedesktop.Telepathy.Client.Observer\n") <= 0)
+    if (!DesktopSession::hideTelepathyClients(data.path(), {QStringLiteral("Polari")}))
         return 3;
-    polari.close();
     VeskoTest::ManagerActivation::addDataFolder(data.path());
     EchoTestEnvironment environment(QStringLiteral(VESKO_ECHO_DATA_DIR));
     return VeskoTest::veskoTestMain(argc, argv, []() -> QObject* { return new TestKtpAuthHandler; }, nullptr);
