@@ -24,7 +24,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 
 #include <TelepathyQt/Account>
 #include <TelepathyQt/ChannelClassSpec>
@@ -63,14 +62,6 @@ struct Received
         return type == other.type && sender == other.sender && text == other.text;
     }
 };
-
-// A TCP port of 127.0.0.1 that nobody listens on.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 QString describe(const QList<Received>& messages)
 {
@@ -532,7 +523,7 @@ private Q_SLOTS:
         const QString managerBus = QStringLiteral("org.freedesktop.Telepathy.ConnectionManager.") + manager;
         const quint16 number = port == QLatin1String("plain") ? m_server.port()
             : port == QLatin1String("tls")                    ? m_server.tlsPort()
-                                                              : freePort();
+                                                              : IrcServer::freePort();
         const QVariantMap parameters{{QStringLiteral("account"), account},
                                      {QStringLiteral("server"), server},
                                      {QStringLiteral("port"), QVariant::fromValue(number)},

@@ -17,8 +17,9 @@ namespace {
 
 const QString program = QStringLiteral("ngircd");
 
-// A TCP port of 127.0.0.1 that nobody listens on now.
-quint16 freePort()
+} // namespace
+
+quint16 IrcServer::freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -34,8 +35,6 @@ quint16 freePort()
     ::close(fd);
     return port;
 }
-
-} // namespace
 
 IrcServer::IrcServer()
     : m_folder(QDir::tempPath() + QLatin1String("/vesko-ngircd-XXXXXX"))

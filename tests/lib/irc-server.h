@@ -24,6 +24,8 @@ public:
 
     // Why the tests cannot run (ngircd is missing), or an empty string.
     static QString missingServer();
+    // A TCP port of 127.0.0.1 that nobody listens on now.
+    static quint16 freePort();
 
     // Starts the server, asking clients for @p password (PASS) if one is
     // given, and waits until it listens. False, with @p error saying why,
