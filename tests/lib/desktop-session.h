@@ -40,9 +40,6 @@ public:
     bool start(QString* error);
     // Stops the programs started or activated for this session, then the display.
     void stop();
-    // The display, as in DISPLAY (":5").
-    QString display() const { return m_display; }
-    QString artifactFolder() const { return m_artifacts; }
 
     // Asks the bus to start the D-Bus activatable application @p busName
     // (org.freedesktop.Application.Activate) and waits for its name.
@@ -61,7 +58,7 @@ public:
     // Control: put the folder first in XDG_DATA_DIRS before the bus starts.
     static bool hideTelepathyClients(const QString& dataFolder, const QStringList& names);
 
-    // Writes the whole screen to artifactFolder()/@p name.png.
+    // Writes the whole screen to the artifact folder, as @p name.png.
     bool screenshot(const QString& name, QString* error = nullptr) const;
 
     // The accessible objects of the application named @p application (as

@@ -23,8 +23,6 @@ public:
     explicit IrcPeer(const QString& nick, QObject* parent = nullptr);
     ~IrcPeer() override;
 
-    QString nick() const { return m_nick; }
-
     // Connects to @p server and registers, with @p password if the server
     // wants one; true once the server has welcomed the peer (001), else
     // false with @p error saying why.
@@ -35,8 +33,6 @@ public:
     // the lines after the one matched last (or all, from the start); an
     // invalid match when none came.
     QRegularExpressionMatch waitForLine(const QString& pattern, int timeout = 10000);
-    // The lines received so far, without CR LF.
-    QStringList lines() const { return m_lines; }
     // Sends QUIT and waits until the server has closed the connection.
     void quit(const QString& message = QString());
 

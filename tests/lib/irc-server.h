@@ -41,8 +41,6 @@ public:
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     quint16 port() const { return m_port; }
-    // What the server printed so far.
-    QByteArray output() const { return m_output; }
 
 private:
     QTemporaryDir m_folder;
