@@ -830,8 +830,11 @@ int EchoConnection::requestChannel(const Tp::QualifiedPropertyValueMap& request,
         if (targetType == Tp::HandleTypeRoom) {
             auto* room = new EchoRoomChannel(name, this, target);
             // Closed with messages waiting, the room is back at once for a
-            // handler to take.
+            // handler to take; not when the connection closes it on its way
+            // out.
             connect(room, &EchoRoomChannel::reopened, this, [this, room]() {
+                if (m_finished)
+                    return;
                 m_channels << room;
                 announce(room);
             });

@@ -307,6 +307,29 @@ private Q_SLOTS:
         QCOMPARE(m_handler->handled.size(), handled + 1);
     }
 
+    // Disconnect closes a room with messages waiting for good: it is not
+    // announced again on its way out. Last: the connection ends.
+    void disconnectClosesRoomsForGood()
+    {
+        QString error;
+        const Tp::TextChannelPtr last = join(QStringLiteral("#last"), &error);
+        QVERIFY2(last, qPrintable(error));
+        QVERIFY2(finishes(last->send(QStringLiteral("anyone?")), &error), qPrintable(error));
+        QVERIFY(waitFor([&last]() { return last->messageQueue().size() == 3; }));
+        BusSignalSpy closed(last->objectPath(), TP_QT_IFACE_CHANNEL, QStringLiteral("Closed"));
+        BusSignalSpy announced(connectionPath, TP_QT_IFACE_CONNECTION_INTERFACE_REQUESTS,
+                               QStringLiteral("NewChannels"));
+        BusSignalSpy status(connectionPath, TP_QT_IFACE_CONNECTION, QStringLiteral("StatusChanged"));
+        QCOMPARE(call(connectionBus, connectionPath, TP_QT_IFACE_CONNECTION, QStringLiteral("Disconnect")).type(),
+                 QDBusMessage::ReplyMessage);
+        QVERIFY(waitFor([&status]() {
+            return !status.messages().isEmpty()
+                && status.messages().first().arguments().value(0).toUInt() == Tp::ConnectionStatusDisconnected;
+        }));
+        QCOMPARE(closed.messages().size(), 1);
+        QCOMPARE(announced.messages().size(), 0);
+    }
+
     void cleanupTestCase()
     {
         if (m_registrar)
