@@ -280,10 +280,6 @@ bool containsText(const QVariant& value, const QString& secret)
     return false;
 }
 
-QString qualified(const QString& interface, const char* property)
-{
-    return interface + QLatin1Char('.') + QLatin1String(property);
-}
 } // namespace
 
 Checker::Checker(const Options& options)
@@ -596,7 +592,7 @@ void Checker::checkManagerFileProtocols(const ManagerFile& file, QStringList& pr
         const QString group = QStringLiteral("Protocol ") + protocol;
         const QVariantMap& served = it.value();
         const auto property = [&served](const QString& interface, const char* name) {
-            return served.value(qualified(interface, name)).value<RawVariant>().value;
+            return served.value(member(interface, name)).value<RawVariant>().value;
         };
         // A key the file leaves out says nothing; one that says otherwise
         // than the object is wrong.
@@ -733,12 +729,12 @@ void Checker::checkProtocols()
         // Protocols holds the immutable properties, as the object gives them.
         QStringList immutable;
         for (const char* name : protocolProperties)
-            immutable << qualified(protocolInterface, name);
+            immutable << member(protocolInterface, name);
         if (interfaces.contains(presenceInterface))
-            immutable << qualified(presenceInterface, "Statuses");
+            immutable << member(presenceInterface, "Statuses");
         if (interfaces.contains(avatarsInterface)) {
             for (const char* name : avatarProperties)
-                immutable << qualified(avatarsInterface, name);
+                immutable << member(avatarsInterface, name);
         }
         const QVariantMap listed = protocols.value(protocol).toMap();
         // Others it may hold, as the Addressing ones, must agree as well.
@@ -1088,7 +1084,7 @@ bool Checker::connect()
             // A password prompt, dispatched while connecting.
             for (const QVariant& entry : signal.arguments.value(0).toList()) {
                 const QVariantMap properties = entry.toList().value(1).toMap();
-                if (valueOf(properties, TP_QT_IFACE_CHANNEL + QLatin1String(".ChannelType")).toString()
+                if (valueOf(properties, member(TP_QT_IFACE_CHANNEL, "ChannelType")).toString()
                     == TP_QT_IFACE_CHANNEL_TYPE_SERVER_AUTHENTICATION)
                     authenticate(pathOf(entry.toList().value(0)), properties);
             }
@@ -1182,19 +1178,17 @@ void Checker::authenticate(const QString& channel, const QVariantMap& properties
 {
     m_askedForPassword = true;
     const int from = m_bus.receivedSignals().size();
-    const QString prefix = TP_QT_IFACE_CHANNEL + QLatin1Char('.');
-    const QString saslPrefix = saslInterface + QLatin1Char('.');
     QStringList problems;
-    if (valueOf(properties, TP_QT_IFACE_CHANNEL_TYPE_SERVER_AUTHENTICATION + QLatin1String(".AuthenticationMethod"))
+    if (valueOf(properties, member(TP_QT_IFACE_CHANNEL_TYPE_SERVER_AUTHENTICATION, "AuthenticationMethod"))
             .toString()
         != saslInterface)
         problems << QStringLiteral("AuthenticationMethod is not SASLAuthentication (the handlers' filters name it)");
-    if (!valueOf(properties, prefix + QLatin1String("Interfaces")).toStringList().contains(saslInterface))
+    if (!valueOf(properties, member(TP_QT_IFACE_CHANNEL, "Interfaces")).toStringList().contains(saslInterface))
         problems << QStringLiteral("Interfaces lacks SASLAuthentication");
-    if (valueOf(properties, prefix + QLatin1String("Requested")).toBool()
-        || valueOf(properties, prefix + QLatin1String("TargetHandleType")).toUInt() != 0)
+    if (valueOf(properties, member(TP_QT_IFACE_CHANNEL, "Requested")).toBool()
+        || valueOf(properties, member(TP_QT_IFACE_CHANNEL, "TargetHandleType")).toUInt() != 0)
         problems << QStringLiteral("Requested must be false and TargetHandleType None");
-    if (!valueOf(properties, saslPrefix + QLatin1String("AvailableMechanisms")).toStringList().contains(passwordMechanism))
+    if (!valueOf(properties, member(saslInterface, "AvailableMechanisms")).toStringList().contains(passwordMechanism))
         problems << QStringLiteral("AvailableMechanisms (immutable) lacks X-TELEPATHY-PASSWORD");
     if (!problems.isEmpty()) {
         m_report.fail(QStringLiteral("auth.channel"),
