@@ -112,6 +112,19 @@ QVariant valueOf(const QVariantMap& properties, const QString& name)
     return properties.value(name).value<RawVariant>().value;
 }
 
+// Whether the RequestableChannelClasses @p classes offer Text channels to
+// targets of @p handleType.
+bool offersText(const QVariantList& classes, uint handleType)
+{
+    for (const QVariant& entry : classes) {
+        const QVariantMap fixed = entry.toList().value(0).toMap();
+        if (valueOf(fixed, member(TP_QT_IFACE_CHANNEL, "ChannelType")).toString() == TP_QT_IFACE_CHANNEL_TYPE_TEXT
+            && valueOf(fixed, member(TP_QT_IFACE_CHANNEL, "TargetHandleType")).toUInt() == handleType)
+            return true;
+    }
+    return false;
+}
+
 QString pathOf(const QVariant& value)
 {
     return value.value<QDBusObjectPath>().path();
@@ -1417,16 +1430,8 @@ bool Checker::checkRequests()
                                      "Requests.RequestableChannelClasses is missing or not a(a{sv}as)"));
         return false;
     }
-    bool text = false;
     m_classes = valueOf(properties, QStringLiteral("RequestableChannelClasses")).toList();
-    for (const QVariant& entry : qAsConst(m_classes)) {
-        const QVariantMap fixed = entry.toList().value(0).toMap();
-        if (valueOf(fixed, member(TP_QT_IFACE_CHANNEL, "ChannelType")).toString() == TP_QT_IFACE_CHANNEL_TYPE_TEXT
-            && valueOf(fixed, member(TP_QT_IFACE_CHANNEL, "TargetHandleType")).toUInt() == Tp::HandleTypeContact) {
-            text = true;
-        }
-    }
-    if (!text) {
+    if (!offersText(m_classes, Tp::HandleTypeContact)) {
         m_report.warn(QStringLiteral("requests.channel-classes"),
                       QStringLiteral("Mission Control offers no text chat on this account: no requestable Text "
                                      "channel class with TargetHandleType Contact"));
@@ -1738,14 +1743,7 @@ void Checker::closeChannel(const QString& channel)
 void Checker::checkRoom()
 {
     const QString channelIface = TP_QT_IFACE_CHANNEL;
-    bool offered = false;
-    for (const QVariant& entry : qAsConst(m_classes)) {
-        const QVariantMap fixed = entry.toList().value(0).toMap();
-        offered = offered
-            || (valueOf(fixed, member(channelIface, "ChannelType")).toString() == TP_QT_IFACE_CHANNEL_TYPE_TEXT
-                && valueOf(fixed, member(channelIface, "TargetHandleType")).toUInt() == Tp::HandleTypeRoom);
-    }
-    if (!offered) {
+    if (!offersText(m_classes, Tp::HandleTypeRoom)) {
         m_report.fail(QStringLiteral("room.channel-class"),
                       QStringLiteral("Polari and KDE's text UI cannot join rooms on this account: no requestable Text "
                                      "channel class with TargetHandleType Room"));
