@@ -10,8 +10,6 @@
 
 #include <memory>
 
-#include <sys/types.h>
-
 namespace VeskoTest {
 
 class PrivateBusPrivate;
