@@ -403,8 +403,8 @@ bool Checker::checkName()
 
 bool Checker::checkManager()
 {
-    m_managerWasRunning = !nameOwner(m_managerBus).isEmpty();
-    if (!m_managerWasRunning) {
+    const bool wasRunning = !nameOwner(m_managerBus).isEmpty();
+    if (!wasRunning) {
         const RawReply activatable = m_bus.call(dbusService, dbusPath, dbusService,
                                                 QStringLiteral("ListActivatableNames"), {}, m_options.timeout);
         const QStringList names = activatable.arguments.value(0).toStringList();
@@ -437,8 +437,8 @@ bool Checker::checkManager()
         return false;
     }
     m_report.pass(QStringLiteral("manager.reachable"),
-                  m_managerWasRunning ? QStringLiteral("%1 is running").arg(m_managerBus)
-                                      : QStringLiteral("%1 was started by D-Bus activation").arg(m_managerBus));
+                  wasRunning ? QStringLiteral("%1 is running").arg(m_managerBus)
+                             : QStringLiteral("%1 was started by D-Bus activation").arg(m_managerBus));
     m_protocols = protocols.arguments.value(0).toStringList();
     m_report.pass(QStringLiteral("manager.list-protocols"),
                   QStringLiteral("protocols: %1").arg(Report::list(m_protocols)));

@@ -98,7 +98,6 @@ private:
 
     QString m_managerBus;
     QString m_managerPath;
-    bool m_managerWasRunning = false;
     QString m_managerOwner;
     uint m_managerPid = 0; // the process of m_managerOwner, once the checker started it
     // The processes the bus had started before the checker asked it to
