@@ -169,6 +169,10 @@ public:
 private:
     void send(void** arguments)
     {
+        // The adaptor's QObject signals (destroyed(), objectNameChanged())
+        // are not its interface's, as for QtDBus's relaying.
+        if (senderSignalIndex() < QDBusAbstractAdaptor::staticMetaObject.methodCount())
+            return;
         const QObject* adaptor = sender();
         if (!adaptor) {
             // QtDBus's relaying refuses these too: the sender of a signal

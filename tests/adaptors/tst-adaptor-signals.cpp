@@ -409,6 +409,23 @@ private Q_SLOTS:
             seen << signal.arguments.value(2).toString();
         QCOMPARE(seen, (QStringList{QStringLiteral("published"), QStringLiteral("published again")}));
     }
+
+    // An adaptor's QObject signals are not its interface's: renaming an
+    // adaptor sends nothing.
+    void objectSignalsStayOff()
+    {
+        ParentService parent(QStringLiteral("objectsignals"));
+        parent.startService();
+        auto* channel = new PlainChannel(&parent);
+        auto* text = new Server::ChannelTypeTextAdaptor(channel);
+        channel->startService();
+        RawCaller caller;
+        QVERIFY(caller.addMatch(QStringLiteral("type='signal',path='%1'").arg(channel->getObjectPath())));
+        text->setObjectName(QStringLiteral("renamed"));
+        emit text->LostMessage();
+        QVERIFY(settle(caller, parent.getBusName()));
+        QCOMPARE(members(caller.receivedSignals()), QStringList{QStringLiteral("LostMessage")});
+    }
 };
 
 VESKO_TEST_MAIN(TestAdaptorSignals)
