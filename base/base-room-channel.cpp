@@ -91,10 +91,6 @@ int BaseRoomChannel::Close()
         if (connection()->reopenChannel(this))
             return 0;
     }
-    if (!d->connected()) {
-        d->closeForGood();
-        return 0;
-    }
     d->leave(QString(), Tp::ChannelGroupChangeReasonNone);
     return 0;
 }
