@@ -5,7 +5,7 @@
 
 #include "abstract-service.h"
 #include "error-code.h"
-#include "properties-changed-p.h"
+#include "service-signals-p.h"
 
 #include <QVariantMap>
 
@@ -59,8 +59,11 @@ void AbstractChannelInterfaceSubject::notifySubjectChanged(const QStringList& pr
         else if (name == QLatin1String("CanSet"))
             changed.insert(name, canSet());
     }
-    sendPropertiesChanged(dynamic_cast<AbstractService*>(this),
-                          QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Subject2"), changed);
+    const auto* service = dynamic_cast<const AbstractService*>(this);
+    if (!service || changed.isEmpty())
+        return;
+    sendServiceSignal(service, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                      {QStringLiteral("org.freedesktop.Telepathy.Channel.Interface.Subject2"), changed, QStringList()});
 }
 
 } // namespace Server
