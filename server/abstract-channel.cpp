@@ -4,7 +4,6 @@
 #include "abstract-channel.h"
 
 #include "abstract-service-p.h"
-#include "channel-properties-p.h"
 
 #include "abstract-channel-interface-chat-state.h"
 #include "abstract-channel-interface-destroyable.h"
@@ -20,6 +19,8 @@
 #include <telepathy-vesko/adaptors/channel-interface-room-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-interface-subject-adaptor.h>
 #include <telepathy-vesko/adaptors/channel-type-room-list-adaptor.h>
+
+#include <QStringList>
 
 namespace Server {
 
@@ -55,6 +56,25 @@ void exportInterface(AbstractChannel* channel, const QString& name)
     if (!name.isEmpty() && !channel->interfaces().contains(name))
         channel->addInterface(name);
 }
+
+// The property names, made once: every channel's properties share them, so
+// that a connection keeping the properties of thousands of channels keeps
+// one copy of each name.
+struct PropertyNames
+{
+    PropertyNames()
+    {
+        const QString prefix = QStringLiteral("org.freedesktop.Telepathy.Channel.");
+        for (const char* name : {"ChannelType", "TargetHandleType", "TargetHandle", "TargetID", "InitiatorHandle",
+                                 "InitiatorID", "Requested", "Interfaces"})
+            channel.append(prefix + QLatin1String(name));
+        const QString roomPrefix = prefix + QLatin1String("Interface.Room2.");
+        for (const char* name : {"RoomName", "Server", "Creator", "CreatorHandle", "CreationTimestamp"})
+            room.append(roomPrefix + QLatin1String(name));
+    }
+    QStringList channel;
+    QStringList room;
+};
 
 } // namespace
 
@@ -112,7 +132,27 @@ QString AbstractChannel::getBusName() const
 
 QVariantMap AbstractChannel::immutableProperties()
 {
-    return channelImmutableProperties(this);
+    static const PropertyNames names;
+    const QStringList& key = names.channel;
+    QVariantMap properties{
+        {key.at(0), channelType()},
+        {key.at(1), targetHandleType()},
+        {key.at(2), targetHandle()},
+        {key.at(3), targetID()},
+        {key.at(4), initiatorHandle()},
+        {key.at(5), initiatorID()},
+        {key.at(6), requested()},
+        {key.at(7), interfaces()},
+    };
+    // Room2's properties never change.
+    if (auto* room = dynamic_cast<AbstractChannelInterfaceRoom*>(this)) {
+        properties.insert(names.room.at(0), room->roomName());
+        properties.insert(names.room.at(1), room->server());
+        properties.insert(names.room.at(2), room->creator());
+        properties.insert(names.room.at(3), room->creatorHandle());
+        properties.insert(names.room.at(4), room->creationTimestamp());
+    }
+    return properties;
 }
 
 } // namespace Server
