@@ -51,14 +51,6 @@ bool isLibraryCategory(const char* category)
         && (category[length] == '\0' || category[length] == '.');
 }
 
-QString cut(const QString& text)
-{
-    if (text.size() <= DebugMessages::longestMessage)
-        return text;
-    return text.left(DebugMessages::longestMessage)
-        + QStringLiteral("...[cut: %1 more characters]").arg(text.size() - DebugMessages::longestMessage);
-}
-
 // From any thread; a message of another thread is added on the hub's.
 void collect(const QString& domain, uint level, const QString& text)
 {
@@ -109,7 +101,7 @@ DebugMessages* DebugMessages::instance()
 
 void DebugMessages::add(const QString& domain, uint level, const QString& text)
 {
-    const Tp::DebugMessage message{double(QDateTime::currentMSecsSinceEpoch()) / 1000.0, domain, level, cut(text)};
+    const Tp::DebugMessage message{double(QDateTime::currentMSecsSinceEpoch()) / 1000.0, domain, level, logged(text, longestMessage)};
     if (m_ring.size() < capacity) {
         m_ring.append(message);
     } else {

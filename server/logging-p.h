@@ -17,12 +17,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcVesko)
 // name, interface or member name, which D-Bus bounds at 255 characters.
 constexpr int loggedValueLength = 256;
 
-// @p value as the library's messages show it: its first loggedValueLength
+// @p value as the library's messages show it: its first @p longest
 // characters, followed by how many more there were. Names, paths and texts
 // that come from the bus have no bound of their own (an account a megabyte
 // long gives an object path as long), and one message must stay one line of
 // a log.
-QString logged(const QString& value);
+QString logged(const QString& value, int longest = loggedValueLength);
 
 } // namespace Server
 

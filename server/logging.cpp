@@ -7,11 +7,11 @@ namespace Server {
 
 Q_LOGGING_CATEGORY(lcVesko, "telepathy.vesko", QtInfoMsg)
 
-QString logged(const QString& value)
+QString logged(const QString& value, int longest)
 {
-    if (value.size() <= loggedValueLength)
+    if (value.size() <= longest)
         return value;
-    return value.left(loggedValueLength) + QStringLiteral("...[cut: %1 more characters]").arg(value.size() - loggedValueLength);
+    return value.left(longest) + QStringLiteral("...[cut: %1 more characters]").arg(value.size() - longest);
 }
 
 } // namespace Server
