@@ -20,18 +20,10 @@ namespace Server {
 class BaseConnectionManagerPrivate
 {
 public:
-    // The manager's own refusal of the running call: its error reply says
-    // what was wrong instead of naming the adaptor's method.
-    int refuse(const BaseConnectionManager* manager, int code, const QString& text) const
-    {
-        setErrorText(manager, text);
-        return code;
-    }
-
     int notOffered(const BaseConnectionManager* manager, const QString& protocol) const
     {
-        return refuse(manager, ErrorCode::NotImplemented,
-                      QStringLiteral("protocol %1 is not offered").arg(quotedName(protocol)));
+        return refuseCall(manager, ErrorCode::NotImplemented,
+                          QStringLiteral("protocol %1 is not offered").arg(quotedName(protocol)));
     }
 
     void define(const QList<ProtocolDefinition>& definitions)
@@ -134,7 +126,7 @@ int BaseConnectionManager::RequestConnection(const QString& protocol, const QVar
     QVariantMap taken = parameters;
     const QString problem = takeParameters(protocol, definition->parameters(), taken);
     if (!problem.isEmpty())
-        return d->refuse(this, ErrorCode::InvalidArgument, problem);
+        return refuseCall(this, ErrorCode::InvalidArgument, problem);
     int error = 0;
     BaseConnection* connection = createConnectionFor(protocol, taken, error);
     if (!connection)
@@ -142,8 +134,8 @@ int BaseConnectionManager::RequestConnection(const QString& protocol, const QVar
     if (d->connections.contains(connection->getBusName())) {
         const QString name = connection->getName();
         delete connection;
-        return d->refuse(this, ErrorCode::NotAvailable,
-                         QStringLiteral("the connection %1 exists already").arg(quotedName(name)));
+        return refuseCall(this, ErrorCode::NotAvailable,
+                          QStringLiteral("the connection %1 exists already").arg(quotedName(name)));
     }
     connection->startService();
     if (!connection->isPublished()) {
@@ -152,7 +144,7 @@ int BaseConnectionManager::RequestConnection(const QString& protocol, const QVar
         // of it, and may try again.
         const QString why = connection->publishError();
         delete connection;
-        return d->refuse(this, ErrorCode::NotAvailable, shortened(why));
+        return refuseCall(this, ErrorCode::NotAvailable, shortened(why));
     }
     d->connections.insert(connection->getBusName(), connection);
     connect(connection, &BaseConnection::finished, this, [this, connection]() {

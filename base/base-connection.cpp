@@ -210,12 +210,8 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
 
     // The connection's own refusals say what was wrong with the request,
     // in place of the adaptor's method in the error reply.
-    const auto refuse = [this](int code, const QString& text) {
-        setErrorText(q, text);
-        return code;
-    };
     if (values.value(channelTypeProperty).userType() != QMetaType::QString)
-        return refuse(ErrorCode::NotImplemented, QStringLiteral("the request has no ChannelType string"));
+        return refuseCall(q, ErrorCode::NotImplemented, QStringLiteral("the request has no ChannelType string"));
 
     // A request that no class admits (an unknown property, another channel
     // type or handle type) can never succeed.
@@ -227,7 +223,7 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
         }
     }
     if (!admitted)
-        return refuse(ErrorCode::NotImplemented, refusalOf(values));
+        return refuseCall(q, ErrorCode::NotImplemented, refusalOf(values));
 
     BaseConnection::ChannelRequest channelRequest;
     channelRequest.channelType = values.value(channelTypeProperty).toString();
@@ -238,28 +234,30 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
     const bool byId = values.contains(targetIdProperty);
     if (channelRequest.targetHandleType == Tp::HandleTypeNone) {
         if (byHandle || byId) {
-            return refuse(ErrorCode::InvalidArgument,
-                          QStringLiteral("a channel without a target takes neither TargetHandle nor TargetID"));
+            return refuseCall(q, ErrorCode::InvalidArgument,
+                              QStringLiteral("a channel without a target takes neither TargetHandle nor TargetID"));
         }
     } else {
         if (byHandle == byId) {
-            return refuse(ErrorCode::InvalidArgument,
-                          QStringLiteral("the request must name its target by either TargetHandle or TargetID"));
+            return refuseCall(q, ErrorCode::InvalidArgument,
+                              QStringLiteral("the request must name its target by either TargetHandle or TargetID"));
         }
         if (byHandle) {
             channelRequest.targetHandle = values.value(targetHandleProperty).toUInt();
             if (!handles.isValid(channelRequest.targetHandleType, channelRequest.targetHandle)) {
-                return refuse(ErrorCode::InvalidHandle, QStringLiteral("%1 is no valid handle of type %2")
-                                                            .arg(channelRequest.targetHandle)
-                                                            .arg(channelRequest.targetHandleType));
+                return refuseCall(q, ErrorCode::InvalidHandle,
+                                  QStringLiteral("%1 is no valid handle of type %2")
+                                      .arg(channelRequest.targetHandle)
+                                      .arg(channelRequest.targetHandleType));
             }
         } else {
             const QString id = values.value(targetIdProperty).toString();
             channelRequest.targetHandle = handles.ensureHandle(channelRequest.targetHandleType, id);
             if (!channelRequest.targetHandle) {
-                return refuse(ErrorCode::InvalidHandle, QStringLiteral("%1 is no valid identifier of handle type %2")
-                                                            .arg(quotedName(id))
-                                                            .arg(channelRequest.targetHandleType));
+                return refuseCall(q, ErrorCode::InvalidHandle,
+                                  QStringLiteral("%1 is no valid identifier of handle type %2")
+                                      .arg(quotedName(id))
+                                      .arg(channelRequest.targetHandleType));
             }
         }
     }
@@ -278,10 +276,10 @@ int BaseConnectionPrivate::request(const Tp::QualifiedPropertyValueMap& request,
     // One room is one channel: a second one cannot be created while it is
     // open or being joined.
     if (!reuse && channelRequest.targetHandleType == Tp::HandleTypeRoom && (existing || coming)) {
-        return refuse(ErrorCode::NotAvailable, QStringLiteral("the room %1 is open or being joined already; "
-                                                              "EnsureChannel gives its channel")
-                                                   .arg(quotedName(handles.identifier(channelRequest.targetHandleType,
-                                                                                      channelRequest.targetHandle))));
+        return refuseCall(q, ErrorCode::NotAvailable,
+                          QStringLiteral("the room %1 is open or being joined already; EnsureChannel gives its channel")
+                              .arg(quotedName(handles.identifier(channelRequest.targetHandleType,
+                                                                 channelRequest.targetHandle))));
     }
     AbstractChannel* channel = reuse ? existing : nullptr;
     if (!channel && reuse && coming) {

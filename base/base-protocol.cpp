@@ -14,13 +14,6 @@ namespace Server {
 class BaseProtocolPrivate
 {
 public:
-    // The object's own refusal of the running call, saying what was wrong.
-    int refuse(const BaseProtocol* protocol, int code, const QString& text) const
-    {
-        setErrorText(protocol, text);
-        return code;
-    }
-
     ProtocolDefinition definition;
 };
 
@@ -82,11 +75,11 @@ int BaseProtocol::IdentifyAccount(const QVariantMap& parameters, QString& accoun
     QVariantMap taken = parameters;
     const QString problem = takeParameters(getName(), d->definition.parameters(), taken);
     if (!problem.isEmpty())
-        return d->refuse(this, ErrorCode::InvalidArgument, problem);
+        return refuseCall(this, ErrorCode::InvalidArgument, problem);
     if (const ProtocolDefinition::AccountIdentifier identify = d->definition.accountIdentifier()) {
         accountId = identify(taken);
         if (accountId.isEmpty())
-            return d->refuse(this, ErrorCode::InvalidArgument, QStringLiteral("the parameters name no account"));
+            return refuseCall(this, ErrorCode::InvalidArgument, QStringLiteral("the parameters name no account"));
         return 0;
     }
     const QString account = QStringLiteral("account");
@@ -94,14 +87,14 @@ int BaseProtocol::IdentifyAccount(const QVariantMap& parameters, QString& accoun
     for (const Tp::ParamSpec& parameter : d->definition.parameters())
         hasAccount = hasAccount || parameter.name == account;
     if (!hasAccount)
-        return d->refuse(this, ErrorCode::NotImplemented,
-                         QStringLiteral("protocol %1 has no parameter \"account\"").arg(quotedName(getName())));
+        return refuseCall(this, ErrorCode::NotImplemented,
+                          QStringLiteral("protocol %1 has no parameter \"account\"").arg(quotedName(getName())));
     const QString given = taken.value(account).toString();
     const HandleRepository::Normalizer normalize = d->definition.normalizer();
     accountId = normalize ? normalize(given) : given;
     if (accountId.isEmpty())
-        return d->refuse(this, ErrorCode::InvalidArgument,
-                         QStringLiteral("parameter \"account\" is not a valid identifier"));
+        return refuseCall(this, ErrorCode::InvalidArgument,
+                          QStringLiteral("parameter \"account\" is not a valid identifier"));
     return 0;
 }
 
@@ -110,8 +103,8 @@ int BaseProtocol::NormalizeContact(const QString& contactId, QString& normalized
     const HandleRepository::Normalizer normalize = d->definition.normalizer();
     normalizedContactId = normalize ? normalize(contactId) : contactId;
     if (normalizedContactId.isEmpty())
-        return d->refuse(this, ErrorCode::InvalidHandle,
-                         QStringLiteral("%1 is not a valid contact identifier").arg(quotedName(contactId)));
+        return refuseCall(this, ErrorCode::InvalidHandle,
+                          QStringLiteral("%1 is not a valid contact identifier").arg(quotedName(contactId)));
     return 0;
 }
 
@@ -176,12 +169,12 @@ int BaseProtocol::NormalizeVCardAddress(const QString& vCardField, const QString
     const QString field = vCardField.toLower();
     const ProtocolDefinition::VCardAddressNormalizer normalize = d->definition.vCardAddressNormalizer();
     if (!d->definition.addressableVCardFields().contains(field) || !normalize)
-        return d->refuse(this, ErrorCode::NotImplemented,
-                         QStringLiteral("vCard field %1 is not addressable").arg(quotedName(vCardField)));
+        return refuseCall(this, ErrorCode::NotImplemented,
+                          QStringLiteral("vCard field %1 is not addressable").arg(quotedName(vCardField)));
     normalizedAddress = normalize(field, vCardAddress);
     if (normalizedAddress.isEmpty())
-        return d->refuse(this, ErrorCode::InvalidArgument,
-                         QStringLiteral("%1 is not a valid %2 address").arg(quotedName(vCardAddress), field));
+        return refuseCall(this, ErrorCode::InvalidArgument,
+                          QStringLiteral("%1 is not a valid %2 address").arg(quotedName(vCardAddress), field));
     return 0;
 }
 
@@ -190,12 +183,12 @@ int BaseProtocol::NormalizeContactURI(const QString& uri, QString& normalizedUri
     const QString scheme = uri.section(QLatin1Char(':'), 0, 0).toLower();
     const HandleRepository::Normalizer normalize = d->definition.uriNormalizer();
     if (!uri.contains(QLatin1Char(':')) || !d->definition.addressableUriSchemes().contains(scheme) || !normalize)
-        return d->refuse(this, ErrorCode::NotImplemented,
-                         QStringLiteral("the scheme of %1 is not addressable").arg(quotedName(uri)));
+        return refuseCall(this, ErrorCode::NotImplemented,
+                          QStringLiteral("the scheme of %1 is not addressable").arg(quotedName(uri)));
     normalizedUri = normalize(uri);
     if (normalizedUri.isEmpty())
-        return d->refuse(this, ErrorCode::InvalidArgument,
-                         QStringLiteral("%1 is not a valid contact URI").arg(quotedName(uri)));
+        return refuseCall(this, ErrorCode::InvalidArgument,
+                          QStringLiteral("%1 is not a valid contact URI").arg(quotedName(uri)));
     return 0;
 }
 

@@ -70,7 +70,7 @@ public:
     const Completion* const completion;
     QExplicitlySharedDataPointer<PendingCallPrivate> taken;
     // The message of the error reply for a non-zero code, when the
-    // operation said what was wrong (setErrorText()); else @p text.
+    // operation said what was wrong (refuseCall()); else @p text.
     QString errorText;
 
 private:
@@ -108,10 +108,10 @@ public:
     bool abandoned = false;
 };
 
-// Gives the error reply of the call that @p service's operation is running
-// @p text as its message, should the operation fail; a call made outside an
-// adaptor (no such call) is not affected.
-void setErrorText(const AbstractService* service, const QString& text);
+// Returns @p code, for @p service's operation to fail with, and gives the
+// error reply of the call it is running @p text as its message; a call made
+// outside an adaptor (no such call) just gets the code.
+int refuseCall(const AbstractService* service, int code, const QString& text);
 
 // The call whose operation @p service runs, now delayed, to be answered on
 // the connection it arrived on; null, with a warning, when there is none to

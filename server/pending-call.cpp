@@ -314,11 +314,12 @@ void warnUnusable(const QDBusMessage& message, const QString& problem)
                                  << "with" << failedName();
 }
 
-void setErrorText(const AbstractService* service, const QString& text)
+int refuseCall(const AbstractService* service, int code, const QString& text)
 {
     CallFrame* frame = CallFrame::current();
     if (frame && frame->service == service)
         frame->errorText = text;
+    return code;
 }
 
 PendingCallPrivate* takeCurrentCall(AbstractService* service)
