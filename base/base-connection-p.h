@@ -4,9 +4,15 @@
 #ifndef TELEPATHY_VESKO_BASE_BASE_CONNECTION_P_H
 #define TELEPATHY_VESKO_BASE_BASE_CONNECTION_P_H
 
+#include <telepathy-vesko/types/requestable-channel-class.h>
+
 namespace Server {
 
 class BaseConnection;
+
+// The class of the channels of @p channelType with @p targetHandleType,
+// requested by TargetHandle or TargetID when they have a target.
+RequestableChannelClass channelClassOf(const QString& channelType, uint targetHandleType);
 
 // Whether @p connection has disconnected for good (it may still be closing
 // its channels).

@@ -532,14 +532,19 @@ void BaseConnection::disconnectWithError(const QString& error, uint reason, cons
     setStatus(Tp::ConnectionStatusDisconnected, reason);
 }
 
-void BaseConnection::addRequestableChannelClass(const QString& channelType, uint targetHandleType)
+RequestableChannelClass channelClassOf(const QString& channelType, uint targetHandleType)
 {
     RequestableChannelClass channelClass;
     channelClass.fixedProperties.insert(channelTypeProperty, channelType);
     channelClass.fixedProperties.insert(targetHandleTypeProperty, targetHandleType);
     if (targetHandleType != Tp::HandleTypeNone)
         channelClass.allowedProperties << targetHandleProperty << targetIdProperty;
-    d->classes.append(channelClass);
+    return channelClass;
+}
+
+void BaseConnection::addRequestableChannelClass(const QString& channelType, uint targetHandleType)
+{
+    d->classes.append(channelClassOf(channelType, targetHandleType));
 }
 
 void BaseConnection::addRequestableChannelClass(const RequestableChannelClass& channelClass)

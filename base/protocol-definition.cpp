@@ -3,6 +3,7 @@
 
 #include "protocol-definition.h"
 
+#include "base-connection-p.h"
 #include "connection-parameters-p.h"
 
 #include <telepathy-vesko/server/logging-p.h>
@@ -153,14 +154,7 @@ QStringList ProtocolDefinition::authenticationTypes() const
 
 void ProtocolDefinition::addRequestableChannelClass(const QString& channelType, uint targetHandleType)
 {
-    RequestableChannelClass channelClass;
-    channelClass.fixedProperties.insert(TP_QT_IFACE_CHANNEL + QStringLiteral(".ChannelType"), channelType);
-    channelClass.fixedProperties.insert(TP_QT_IFACE_CHANNEL + QStringLiteral(".TargetHandleType"), targetHandleType);
-    if (targetHandleType != Tp::HandleTypeNone) {
-        channelClass.allowedProperties << QString(TP_QT_IFACE_CHANNEL + QStringLiteral(".TargetHandle"))
-                                       << QString(TP_QT_IFACE_CHANNEL + QStringLiteral(".TargetID"));
-    }
-    d->channelClasses.append(channelClass);
+    d->channelClasses.append(channelClassOf(channelType, targetHandleType));
 }
 
 void ProtocolDefinition::addRequestableChannelClass(const RequestableChannelClass& channelClass)
