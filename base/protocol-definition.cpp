@@ -79,9 +79,8 @@ void ProtocolDefinition::addParameter(const QString& name, const QString& signat
             value = QVariant();
         }
     }
-    if (!value.isValid() && (parameter.flags & Tp::ConnMgrParamFlagHasDefault))
-        value = zeroValue(signature);
-    // Without a default the value is a placeholder of the right type.
+    // Without a value the default is the zero value of the signature: with
+    // Has_Default that is the default, else a placeholder of the right type.
     parameter.defaultValue = QDBusVariant(value.isValid() ? value : zeroValue(signature));
     for (Tp::ParamSpec& known : d->parameters) {
         if (known.name == name) {
