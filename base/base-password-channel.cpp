@@ -62,22 +62,13 @@ void wipe(QString& secret)
 class BasePasswordChannelPrivate
 {
 public:
-    // Fails the current call with @p code and the sentence @p why, which
-    // says what the status allows; called directly, the code is the answer.
-    int refuse(int code, const QString& why)
-    {
-        CallFrame* frame = CallFrame::current();
-        if (!frame || frame->service != q)
-            return code;
-        q->delayCurrentCall().fail(code, why);
-        return 0;
-    }
-
+    // Fails the current call with NotAvailable and a sentence that says what
+    // the status allows.
     int refuseInStatus(const char* method, const char* allowed)
     {
-        return refuse(ErrorCode::NotAvailable, QStringLiteral("%1 is not available while SASLStatus is %2: %3")
-                                                   .arg(QLatin1String(method), QLatin1String(statusName(status)),
-                                                        QLatin1String(allowed)));
+        return refuseCall(q, ErrorCode::NotAvailable,
+                          QStringLiteral("%1 is not available while SASLStatus is %2: %3")
+                              .arg(QLatin1String(method), QLatin1String(statusName(status)), QLatin1String(allowed)));
     }
 
     bool canStart() const
@@ -330,13 +321,13 @@ int BasePasswordChannel::StartMechanism(const QString& Mechanism)
                                      : "a mechanism starts from Not_Started only, since CanTryAgain is false");
     }
     if (Mechanism == passwordMechanism) {
-        return d->refuse(ErrorCode::NotImplemented,
-                         QStringLiteral("X-TELEPATHY-PASSWORD takes the password as initial data: "
-                                        "call StartMechanismWithData"));
+        return refuseCall(this, ErrorCode::NotImplemented,
+                          QStringLiteral("X-TELEPATHY-PASSWORD takes the password as initial data: "
+                                         "call StartMechanismWithData"));
     }
-    return d->refuse(ErrorCode::NotImplemented,
-                     QStringLiteral("The mechanism \"%1\" is not offered; AvailableMechanisms lists X-TELEPATHY-PASSWORD")
-                         .arg(Mechanism.left(64)));
+    return refuseCall(this, ErrorCode::NotImplemented,
+                      QStringLiteral("The mechanism \"%1\" is not offered; AvailableMechanisms lists X-TELEPATHY-PASSWORD")
+                          .arg(Mechanism.left(64)));
 }
 
 int BasePasswordChannel::StartMechanismWithData(const QString& Mechanism, const QByteArray& Initial_Data)
@@ -348,9 +339,9 @@ int BasePasswordChannel::StartMechanismWithData(const QString& Mechanism, const 
                                      : "a mechanism starts from Not_Started only, since CanTryAgain is false");
     }
     if (Mechanism != passwordMechanism) {
-        return d->refuse(ErrorCode::NotImplemented,
-                         QStringLiteral("The mechanism \"%1\" is not offered; AvailableMechanisms lists X-TELEPATHY-PASSWORD")
-                             .arg(Mechanism.left(64)));
+        return refuseCall(this, ErrorCode::NotImplemented,
+                          QStringLiteral("The mechanism \"%1\" is not offered; AvailableMechanisms lists X-TELEPATHY-PASSWORD")
+                              .arg(Mechanism.left(64)));
     }
     d->trying = true;
     d->setStatus(Tp::SASLStatusInProgress);
@@ -386,9 +377,9 @@ int BasePasswordChannel::AbortSASL(uint Reason, const QString& Debug_Message)
     if (d->status == Tp::SASLStatusSucceeded || d->status == Tp::SASLStatusClientAccepted)
         return d->refuseInStatus("AbortSASL", "the authentication has succeeded already");
     if (Reason != Tp::SASLAbortReasonInvalidChallenge && Reason != Tp::SASLAbortReasonUserAbort) {
-        return d->refuse(ErrorCode::InvalidArgument,
-                         QStringLiteral("%1 is no SASL_Abort_Reason: 0 is Invalid_Challenge, 1 User_Abort")
-                             .arg(Reason));
+        return refuseCall(this, ErrorCode::InvalidArgument,
+                          QStringLiteral("%1 is no SASL_Abort_Reason: 0 is Invalid_Challenge, 1 User_Abort")
+                              .arg(Reason));
     }
     QVariantMap details;
     if (!Debug_Message.isEmpty())
