@@ -166,7 +166,7 @@ void BasePasswordChannel::setDefaultRealm(const QString& realm)
 bool BasePasswordChannel::acceptPassword()
 {
     if (!d->trying || d->status != Tp::SASLStatusInProgress) {
-        qCDebug(lcVesko).noquote() << "acceptPassword() on" << getObjectPath() << "while SASLStatus is"
+        qCDebug(lcVesko).noquote() << "acceptPassword() on" << logged(getObjectPath()) << "while SASLStatus is"
                                    << statusName(d->status) << "and no password is being tried; ignored";
         return false;
     }
@@ -178,7 +178,7 @@ bool BasePasswordChannel::acceptPassword()
 bool BasePasswordChannel::rejectPassword(int error, const QVariantMap& details)
 {
     if (!d->trying || d->status != Tp::SASLStatusInProgress) {
-        qCDebug(lcVesko).noquote() << "rejectPassword() on" << getObjectPath() << "while SASLStatus is"
+        qCDebug(lcVesko).noquote() << "rejectPassword() on" << logged(getObjectPath()) << "while SASLStatus is"
                                    << statusName(d->status) << "and no password is being tried; ignored";
         return false;
     }
