@@ -84,9 +84,11 @@ int AbstractChannelInterfaceGroup::GetHandleOwners(const Tp::UIntList& Handles, 
 int AbstractChannelInterfaceGroup::GetLocalPendingMembers(Tp::UIntList& Handles)
 {
     const Tp::LocalPendingInfoList pending = localPendingMembers();
-    Handles.reserve(pending.size());
+    Tp::UIntList handles;
+    handles.reserve(pending.size());
     for (const Tp::LocalPendingInfo& info : pending)
-        Handles.append(info.toBeAdded);
+        handles.append(info.toBeAdded);
+    Handles = handles;
     return 0;
 }
 
